@@ -388,6 +388,9 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   virtual void OnCornerRightClick(int down);
   virtual void OnCornerDoubleClick();
   virtual void OnGridKeyDown(UINT* key, int type_result);
+  // 0 keeps a key from the current cell's type, so that OnGridKeyDown sees it as it came (a list whose
+  // Ctrl+Down moves rows takes it before a choice list would open on it).
+  virtual int OnQueryCellTypeKey(UINT key);
   virtual void OnGridChar(UINT* character, int type_result);
   virtual void OnEditChange();
   virtual void OnCellRead(int column, int row, CGridCell* cell);

@@ -38,6 +38,7 @@ void CCellGrid::OnCornerClick(int) {}
 void CCellGrid::OnCornerRightClick(int) {}
 void CCellGrid::OnCornerDoubleClick() {}
 void CCellGrid::OnGridKeyDown(UINT*, int) {}
+int CCellGrid::OnQueryCellTypeKey(UINT) { return 1; }
 void CCellGrid::OnGridChar(UINT*, int) {}
 void CCellGrid::OnEditChange() {}
 void CCellGrid::OnCellRead(int, int, CGridCell*) {}

@@ -50,7 +50,7 @@ void CGridArea::OnKeyDown(UINT key, UINT, UINT) {
   int step = 1;
   if (state_->keyRepeatDivisor > 0) step = Power(repeat_count_ / state_->keyRepeatDivisor, 3) + 1;
   UINT changed = key;
-  const int result = CurrentType()->OnKeyDown(&changed);
+  const int result = grid_->OnQueryCellTypeKey(key) ? CurrentType()->OnKeyDown(&changed) : kCellTypeNotHandled;
   grid_->OnGridKeyDown(&changed, result);
   grid_->MoveByKey(changed, grid_detail::HeldModifiers(), step);
 }

@@ -25,6 +25,11 @@ constexpr double kNewFoodPortion = 10.0;
 constexpr DWORD kOwnFoodList = 2;
 constexpr int kNameBuffer = 82;  // what the forms pass
 
+// An own food's key: type X, or type b of the own foods' kinds.
+bool IsOwnFood(const CFK& key) {
+  return key.GetTypeChar() == 'X' || (key.GetTypeChar() == 'b' && std::strchr("234", key.GetArtChar()) != nullptr);
+}
+
 void CopyWords(const CAlFlags& flags, DWORD* words) {
   std::memcpy(words, flags.m_contains, sizeof flags.m_contains);
   std::memcpy(words + 4, flags.m_traces, sizeof flags.m_traces);
@@ -69,9 +74,7 @@ class SourceRecord {
   // unset (no read leaves a portion of 0 otherwise): its master row gives them, or the copy would be a
   // nameless food of 0 g.
   void TakeOwnFoodsMasterRow(const CFK& source) {
-    const bool own = source.GetTypeChar() == 'X' ||
-                     (source.GetTypeChar() == 'b' && std::strchr("234", source.GetArtChar()) != nullptr);
-    if (!own || record_->m_reference_amount > 0) return;
+    if (!IsOwnFood(source) || record_->m_reference_amount > 0) return;
     CBlsExtSRec foods(0);
     if (!FindOwnFood(foods, source, source.GetIdentText())) return;
     record_->m_name = foods.FoodName;
@@ -120,7 +123,9 @@ LONG AddFoodstuff(const char* plan_text, const CFK& key, double* portion, char* 
   if (!inserted) return 0;
   CheckOwnFoodKindAndGroup(&key, nullptr);
   if (!CreateNutrientRows(key)) return 0;
-  if (nutrients && nutrients->m_count > 0 && !CopySourceValues(key, *nutrients)) return 0;
+  if (nutrients && nutrients->m_count > 0 &&
+      !CopySourceValues(key, *nutrients, source && IsOwnFood(*source) ? source : nullptr))
+    return 0;
   return FinishOwnFoodChange(key);
 }
 

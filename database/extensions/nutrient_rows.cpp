@@ -1,6 +1,7 @@
 #include "extensions/nutrient_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,13 +154,21 @@ BOOL CreateNutrientRows(const CFK& key) {
   return 1;
 }
 
-BOOL CopySourceValues(const CFK& key, const FoodstuffNutrients& source) {
+BOOL CopySourceValues(const CFK& key, const FoodstuffNutrients& source, const CFK* own_source) {
   CBlsExtIRec rows(1);
   if (!PrepareRowLookup(rows)) return 1;
   const CString code = key.GetIdentText();
+  const auto worked_out = [&](const char* nutrient) {
+    if (!own_source || (std::strcmp(nutrient, "GJ") != 0 && std::strcmp(nutrient, "GJZB") != 0)) return false;
+    CBlsExtIRec given(0);
+    if (!PrepareRowLookup(given) || !FindNutrientRow(given, *own_source, own_source->GetIdentText(), nutrient))
+      return true;
+    CQuantity quantity('.', 3, 0);
+    return !given.InUse || !(quantity.ParseWithUnit(given.ValueText.c_str(), KNutUnit(nutrient)) > 0);
+  };
   for (LONG i = 0; i < source.m_count; ++i) {
     const FoodstuffNutrientEntry& value = source.m_entries[i];
-    if (!(value.m_value > 0) || !FindNutrientRow(rows, key, code, value.m_code)) continue;
+    if (!(value.m_value > 0) || worked_out(value.m_code) || !FindNutrientRow(rows, key, code, value.m_code)) continue;
     CQuantity quantity('.', 3, 0);
     quantity.m_value = value.m_value;
     quantity.SetUnit(KNutUnit(value.m_code));

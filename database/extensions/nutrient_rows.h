@@ -20,5 +20,7 @@ void SetDefaultNutrientRow(CBlsExtIRec& row, const CString& type, const CString&
 
 // One row "0 g", not in use, per code of list mask 2; 0 at the first failed insert.
 BOOL CreateNutrientRows(const CFK& key);
-// The source's values above 0 into the food's rows, taken into use; 0 at the first failed write.
-BOOL CopySourceValues(const CFK& key, const FoodstuffNutrients& source);
+// The source's values above 0 into the food's rows, taken into use; 0 at the first failed write. Of an own
+// food given as own_source, an energy is taken only when given for it: one worked out from its
+// macronutrients the copy works out from its own.
+BOOL CopySourceValues(const CFK& key, const FoodstuffNutrients& source, const CFK* own_source);

@@ -1,5 +1,6 @@
 #include "brunok/own_foods.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -171,8 +172,8 @@ TEST_P(OwnFoods, ACopyOfAnOwnFoodWithoutNutrientRowsKeepsItsNameAndPortion) {
   for (const auto& [code, row] : rows) EXPECT_EQ(0, row.in_use) << code;
 }
 
-// A copy of an own food takes its derived energy rows. The rows of the other unit hold kJ when energy
-// shows in calories and kcal when it shows in joules, their figure and their unit alike.
+// A copy of an own food works its energy out as its source did, and takes the source's rows of the other
+// unit, which hold kJ when energy shows in calories and kcal when it shows in joules, figure and unit alike.
 TEST_P(OwnFoods, ACopysEnergyRowsInTheOtherUnitMatchTheirUnit) {
   struct Case {
     LONG calories;
@@ -202,10 +203,55 @@ TEST_P(OwnFoods, ACopysEnergyRowsInTheOtherUnitMatchTheirUnit) {
     const auto rows = Rows(copy_code.c_str());
     const std::string what = std::string(c.fat) + " fat, " + c.protein + " protein, " + c.carbohydrate +
                              " carbohydrate, calories " + std::to_string(c.calories);
-    EXPECT_EQ(c.energy, rows.at("GJ").value) << what;
-    EXPECT_EQ(c.energy, rows.at("GJZB").value) << what;
+    EXPECT_EQ(0, rows.at("GJ").in_use) << what;
+    EXPECT_EQ(0, rows.at("GJZB").in_use) << what;
+    FoodstuffNutrients* record = Read(copy);
+    double energy = -1;
+    for (LONG i = 0; i < record->m_count; ++i)
+      if (std::strcmp(record->m_entries[i].m_code, "GJ") == 0) energy = record->m_entries[i].m_value;
+    KLFoodstuffNewFoodList(record, nullptr);
+    EXPECT_DOUBLE_EQ(std::atof(c.energy), energy) << what;
     EXPECT_EQ(c.other_unit, rows.at("GGJJ").value) << what;
     EXPECT_EQ(c.other_unit, rows.at("GGZZ").value) << what;
+  }
+}
+
+// A copy of an own food takes the energies given for it; one its source worked out from its macronutrients
+// the copy works out from its own, and it follows them when they change.
+TEST_P(OwnFoods, ACopyWorksOutTheEnergiesItsSourceWorkedOut) {
+  SetOwnFoodList({"ZF", "ZE", "ZK", "GJ", "GJZB"});
+  const auto energy = [&](const CFK& key) {
+    FoodstuffNutrients* record = Read(key);
+    double value = -1;
+    for (LONG i = 0; i < record->m_count; ++i)
+      if (std::strcmp(record->m_entries[i].m_code, "GJ") == 0) value = record->m_entries[i].m_value;
+    KLFoodstuffNewFoodList(record, nullptr);
+    return value;
+  };
+  const struct {
+    const char *source, *copy;
+    const char* given;  // the energy given for the source, or none
+    double energy;      // the copy's, in kJ, with 10 g protein
+    SHORT row_in_use;   // the copy's energy row
+    double with_more;   // the copy's after its protein became 20 g
+  } cases[] = {{"2000020", "2000021", nullptr, 170, 0, 340}, {"2000022", "2000023", "1500 kJ", 1500, 1, 1500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given ? c.given : "no energy given");
+    const CFK source = Key(c.source), copy = Key(c.copy);
+    ASSERT_EQ(1, KLAddFoodstuff("", &source, nullptr, nullptr, nullptr));
+    ASSERT_EQ(1, KLSetIngredientAmount(&source, "ZE", "10 g"));
+    ASSERT_EQ(1, KLAddBLSExtIList(&source, "ZE"));
+    if (c.given) {
+      ASSERT_EQ(1, KLSetIngredientAmount(&source, "GJ", c.given));
+      ASSERT_EQ(1, KLAddBLSExtIList(&source, "GJ"));
+    }
+    ASSERT_EQ(1, KLAddFoodstuff("", &copy, nullptr, nullptr, &source));
+    const auto rows = Rows(c.copy);
+    EXPECT_EQ(c.row_in_use, rows.at("GJ").in_use);
+    EXPECT_EQ(0, rows.at("GJZB").in_use) << "worked out for the source, so for the copy";
+    EXPECT_DOUBLE_EQ(c.energy, energy(copy));
+    ASSERT_EQ(1, KLSetIngredientAmount(&copy, "ZE", "20 g"));
+    EXPECT_DOUBLE_EQ(c.with_more, energy(copy));
   }
 }
 

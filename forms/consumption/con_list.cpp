@@ -266,6 +266,9 @@ void CConList::OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, 
   if (form_->Editable()) CFormList::OnCellDoubleClick(column, row, rect, point, type_result);
 }
 
+// Only the shift mode moves rows by Ctrl+Up and Ctrl+Down; otherwise Ctrl+Down opens a choice list.
+bool CConList::MovesRowsByCtrlArrows() { return form_ && form_->ShiftMode(); }
+
 void CConList::OnGridKeyDown(UINT* key, int type_result) {
   if (!form_ || form_->OnKey(key, 0, 0)) CFormList::OnGridKeyDown(key, type_result);
 }

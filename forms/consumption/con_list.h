@@ -52,6 +52,7 @@ class CConList : public UndoFormList {
   void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
   void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
+  bool MovesRowsByCtrlArrows() override;
   void OnGridChar(UINT* character, int type_result) override;
   void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) override;
   int OnBeginEdit(int column, int row, CWnd* editor) override;

@@ -113,6 +113,13 @@ void CFormList::OnGridKeyDown(UINT*, int) {
   if (IsCtrlA()) SelectRange(0, 0, GetColumnCount() - 1, GetRowCount() - 1);
 }
 
+int CFormList::OnQueryCellTypeKey(UINT key) {
+  const bool arrow = key == VK_UP || key == VK_DOWN;
+  return arrow && GetKeyState(VK_CONTROL) < 0 && MovesRowsByCtrlArrows() ? 0 : 1;
+}
+
+bool CFormList::MovesRowsByCtrlArrows() { return false; }
+
 void CFormList::OnGridChar(UINT*, int) {
   if (IsCtrlA()) SelectAll();
 }
@@ -359,17 +366,38 @@ bool PostFormListCommand(HWND form, int command_id, const FormListCommandTargets
   UINT button = 0;
   WPARAM code = 0;
   switch (static_cast<UINT>(command_id)) {
-    case kCutRows: button = targets.cut; break;
-    case kCopyRows: button = targets.copy; break;
-    case kPasteRows: button = targets.paste; break;
-    case kDeleteRows: button = targets.remove; break;
-    case kInsertByKey: button = targets.insert_by_key; break;
-    case kSearchAndInsert: button = targets.search_and_insert; break;
-    case kShowNutrients: button = targets.nutrients; break;
-    case kShowOwnerNutrients: button = targets.owner_nutrients; break;
-    case kCompareNutrients: code = targets.compare_nutrients; break;
-    case kCompareOwnerNutrients: code = targets.compare_owner_nutrients; break;
-    default: return false;
+    case kCutRows:
+      button = targets.cut;
+      break;
+    case kCopyRows:
+      button = targets.copy;
+      break;
+    case kPasteRows:
+      button = targets.paste;
+      break;
+    case kDeleteRows:
+      button = targets.remove;
+      break;
+    case kInsertByKey:
+      button = targets.insert_by_key;
+      break;
+    case kSearchAndInsert:
+      button = targets.search_and_insert;
+      break;
+    case kShowNutrients:
+      button = targets.nutrients;
+      break;
+    case kShowOwnerNutrients:
+      button = targets.owner_nutrients;
+      break;
+    case kCompareNutrients:
+      code = targets.compare_nutrients;
+      break;
+    case kCompareOwnerNutrients:
+      code = targets.compare_owner_nutrients;
+      break;
+    default:
+      return false;
   }
   if (button != 0)
     ::PostMessage(form, WM_COMMAND, button, 0);

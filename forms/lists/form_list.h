@@ -61,6 +61,7 @@ class CFormList : public CCellGrid {
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
   void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
+  int OnQueryCellTypeKey(UINT key) override;
   void OnGridChar(UINT* character, int type_result) override;
   int OnBeginEdit(int column, int row, CWnd* editor) override;
   int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;
@@ -74,6 +75,8 @@ class CFormList : public CCellGrid {
   virtual int GetRowHeight(int row);
   virtual int GetOwnerKey();
   virtual void OnContextMenuCommand(int command_id);
+  // True while the form moves rows by Ctrl+Up and Ctrl+Down: those keys then skip a choice list's cell.
+  virtual bool MovesRowsByCtrlArrows();
 
   void SetSortMarker(int flag, int column);
   void SelectRow(int row);

@@ -81,6 +81,7 @@ class CIngList : public CFormList, public UndoListView {
   void OnColumnResized(int column, int* width) override;
   void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
+  bool MovesRowsByCtrlArrows() override { return form_ != nullptr; }
   void OnGridChar(UINT* character, int type_result) override;
   int OnBeginEdit(int column, int row, CWnd* editor) override;
   int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;

@@ -56,6 +56,7 @@ class CSPList : public UndoFormList {
   void OnRowChanged(int old_row, int new_row) override;
   void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
+  bool MovesRowsByCtrlArrows() override { return form_ != nullptr; }
   void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) override;
   int OnPopupMenuQuery(int column, int row, int section) override;
   void OnContextMenuCommand(int command_id) override;

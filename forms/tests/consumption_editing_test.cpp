@@ -554,6 +554,37 @@ TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
   EXPECT_EQ(0, form_->OnKey(&up, 0, ConModifiers{false, true, false}));
 }
 
+// On the unit's cell, which has a choice list, Ctrl+Down opens the list; in the shift mode it moves the row
+// there as everywhere, and the list stays closed.
+TEST_F(ConsumptionRowsTest, CtrlDownOnTheUnitCellMovesTheRowInTheShiftModeOnly) {
+  const auto press = [&] {
+    List().Area().SetFocus();
+    gui::input::KeyPress(form_->m_hWnd, VK_CONTROL, MK_CONTROL);
+    gui::input::KeyPress(form_->m_hWnd, VK_DOWN, MK_CONTROL);
+    gui::input::KeyRelease(form_->m_hWnd, VK_DOWN, MK_CONTROL);
+    gui::input::KeyRelease(form_->m_hWnd, VK_CONTROL, 0);
+    Pump();
+  };
+  const auto list_open = [&] { return List().DropList().m_hWnd && ::IsWindowVisible(List().DropList().m_hWnd); };
+  for (const bool shift_mode : {false, true}) {
+    SCOPED_TRACE(shift_mode ? "shift mode" : "no shift mode");
+    if (shift_mode) form_->OnCommand(MAKEWPARAM(IDC_CON_SHIFT, BN_CLICKED), 0);
+    ASSERT_EQ(shift_mode ? 1 : 0, form_->ShiftMode());
+    List().MoveToCell(form_->UnitColumn(), 1);
+    List().MoveToCell(form_->UnitColumn(), 0);
+    Pump();
+    CGridCell cell;
+    List().GetCell(form_->UnitColumn(), 0, &cell);
+    ASSERT_EQ(2, cell.GetCellType()) << "the unit's cell has its choice list";
+    const CString first = List().GetCellText(form_->NameColumn(), 0);
+    press();
+    EXPECT_EQ(!shift_mode, list_open());
+    EXPECT_EQ(first, List().GetCellText(form_->NameColumn(), shift_mode ? 1 : 0));
+    if (list_open()) List().DropList().DestroyWindow();
+    Pump();
+  }
+}
+
 // Neither Escape nor Enter hides the form, wherever its focus is; the menu's button brings it back to the
 // front with the keys going to its list again.
 TEST_F(ConsumptionRowsTest, TheFormStaysThroughEscapeAndEnterAndItsMenuButtonBringsItBack) {

@@ -1105,6 +1105,40 @@ TEST_F(IngredientFormTest, TheSixMovesAndTopOnTheFirstRowRecordingNothing) {
   EXPECT_EQ(first, list.GetRowKey(1));
 }
 
+// Ctrl+Down and Ctrl+Up on a cell with a choice list move the row, as on every other cell; the list of the
+// cell stays closed.
+TEST_F(IngredientFormTest, CtrlDownAndUpOnAChoiceListCellMoveTheRow) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  for (int i = 0; i < 5 && form->ColumnMode() != 3; ++i) form->CycleColumnMode();
+  ASSERT_EQ(3, form->ColumnMode());
+  CIngList& list = *form->ListWindow();
+  const CFK first = list.GetRowKey(0);
+  for (const int column : {1, 3}) {
+    list.MoveToCell(column, 1);
+    list.MoveToCell(column, 0);
+    Pump();
+    CGridCell cell;
+    list.GetCell(column, 0, &cell);
+    ASSERT_EQ(2, cell.GetCellType()) << "column " << column << " has its choice list";
+    form->RestoreFocus(IDC_ING_LIST);
+    list.Area().SetFocus();
+    Pump();
+    for (const auto& [key, row] : {std::pair{VK_DOWN, 1}, std::pair{VK_UP, 0}}) {
+      gui::input::KeyPress(form->m_hWnd, VK_CONTROL, MK_CONTROL);
+      gui::input::KeyPress(form->m_hWnd, key, MK_CONTROL);
+      gui::input::KeyRelease(form->m_hWnd, key, MK_CONTROL);
+      gui::input::KeyRelease(form->m_hWnd, VK_CONTROL, 0);
+      Pump();
+      EXPECT_EQ(first, list.GetRowKey(row)) << "column " << column << ", key " << key;
+      EXPECT_EQ(row, list.GetCurrentRow()) << "column " << column << ", key " << key;
+      EXPECT_FALSE(list.DropList().m_hWnd && ::IsWindowVisible(list.DropList().m_hWnd))
+          << "column " << column << ", key " << key;
+    }
+  }
+}
+
 TEST_F(IngredientFormTest, UndoneToTheStartTheTablesAreAsAtTheStartAndRedoneAsAtTheEnd) {
   SetNewFeatures(true);
   sink_.AnswerBox("wirklich", IDYES);

@@ -289,6 +289,19 @@ TEST_F(StandardProtocolCommandsTest, MovesGoWhereTheirButtonSaysAndAMoveToTheSam
   const std::vector<std::string> before = StddPos(plan_);
   Key(VK_DOWN, MK_CONTROL);
   EXPECT_EQ(before[0], StddPos(plan_)[1]);
+  // On the portion's cell, which has a choice list, too; the list stays closed.
+  for (const int column : {CSPList::kUnitColumn}) {
+    GoTo(0);
+    List().MoveToCell(column, 0);
+    Pump();
+    CGridCell cell;
+    List().GetCell(column, 0, &cell);
+    ASSERT_EQ(2, cell.GetCellType()) << "column " << column << " has its choice list";
+    const std::vector<std::string> now = StddPos(plan_);
+    Key(VK_DOWN, MK_CONTROL);
+    EXPECT_EQ(now[0], StddPos(plan_)[1]) << "column " << column;
+    EXPECT_FALSE(List().DropList().m_hWnd && ::IsWindowVisible(List().DropList().m_hWnd)) << "column " << column;
+  }
 }
 
 // Ten places up or down in fifteen rows: to the row ten away, or to the end when fewer are left.

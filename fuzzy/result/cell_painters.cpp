@@ -47,7 +47,11 @@ void Bar2000Painter::Draw(CDC* dc, const RECT& rect) {
   CString label;
   if (!label_.IsEmpty())
     label = CString(row_.recommendation.reference_source != 0 ? "Referenz/Tag" : "Hesk-Empfehlung") + ": " + label_;
-  DrawFuzzyBeam(dc, rect, outfit_, row_.definition, reference_, amount_, label.c_str(), amount_text_.c_str(), 0, TRUE);
+  // The beam places its marks at the quantities' entered values; ours are given as values.
+  CQuantity reference = reference_, amount = amount_;
+  reference.m_entered = reference.m_value;
+  amount.m_entered = amount.m_value;
+  DrawFuzzyBeam(dc, rect, outfit_, row_.definition, reference, amount, label.c_str(), amount_text_.c_str(), 0, TRUE);
 }
 
 void ColorStripPainter::Draw(CDC* dc, const RECT& rect) {

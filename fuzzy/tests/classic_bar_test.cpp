@@ -11,6 +11,7 @@
 #include "morvax/morvax.h"
 #include "result/cell_painters.h"
 #include "result/result_exports.h"
+#include "result/result_model.h"
 #include "result_fixture.h"
 #include "tamsil/tamsil.h"
 #include "win/profile.h"
@@ -63,6 +64,49 @@ TEST(ClassicBar, ReachesFromTheRatingsPlaceToTheMiddleInTheBandColours) {
     EXPECT_EQ(c.outer, canvas.Pixel(c.probe, kHeight / 2)) << c.rating << " high " << c.high;
     // Next to the middle every bar is green.
     EXPECT_EQ(RGB(0, 255, 0), canvas.Pixel(c.high ? kMiddle : kMiddle - 1, kHeight / 2)) << c.rating;
+  }
+}
+
+// The result table's fuzzy bar of an amount: the black mark stands at the amount and the navy one at the
+// reference, on the scale of the bar's colours, as the painter is given them (their values).
+TEST(FuzzyBeamOfTheResult, MarksTheAmountAndTheReferenceWhereTheyLie) {
+  gui::EnsureApplication();
+  COutfit outfit;
+  outfit.m_bands = DefaultBands();
+  CKDResultRow row;
+  row.definition.m_code = "ZE";
+  row.definition.m_kind = kLimitNorm;
+  row.definition.m_count = 4;
+  row.definition.m_ref = 50;
+  row.definition.m_low = 40;
+  row.definition.m_upper = 60;
+  row.definition.m_bad = 80;
+  const auto quantity = [](double value) {
+    CQuantity q(',', 3, 1);
+    q.SetUnit("g");
+    q.m_value = value;
+    return q;
+  };
+  // The mean column of a colour in a row of the canvas, -1 without one.
+  const auto mean_x = [](morvax_test::MemoryCanvas& canvas, int y, COLORREF colour) {
+    int sum = 0, count = 0;
+    for (int x = 0; x < kWidth; ++x)
+      if (canvas.Pixel(x, y) == colour) sum += x, ++count;
+    return count ? sum / count : -1;
+  };
+  constexpr int kBeamHeight = 20;
+  int reference_x = -1;
+  for (const double amount : {25.0, 50.0, 75.0}) {
+    morvax_test::MemoryCanvas canvas(kWidth, kBeamHeight);
+    Bar2000Painter(row, outfit, quantity(50), quantity(amount), "50 g", "")
+        .Draw(&canvas.dc, RECT{0, 0, kWidth, kBeamHeight});
+    const int navy = mean_x(canvas, 0, RGB(0, 0, 128)), black = mean_x(canvas, kBeamHeight - 1, RGB(0, 0, 0));
+    ASSERT_GT(navy, 10) << amount;
+    if (reference_x < 0) reference_x = navy;
+    EXPECT_NEAR(reference_x, navy, 1) << amount;
+    // The scale starts a quarter of the height in from the left.
+    const int x0 = kBeamHeight / 4;
+    EXPECT_NEAR(x0 + (navy - x0) * amount / 50, black, 2) << amount;
   }
 }
 

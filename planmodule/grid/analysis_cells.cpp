@@ -390,11 +390,13 @@ void CAnalysisPainter::DrawCell(CDC* dc, const RECT& rect, CGridCell& cell, CBea
         const DWORD id = KNutMakeId(c.key);
         const char* unit = KNutUnitLong(id) ? KNutUnitLong(id) : "";
         const int digits = static_cast<int>(Setting(kQuantityDigits, 3));
+        // Both markers on the scale of the bar's colours, which is one day of one person's: the intake
+        // is taken per day and person, so the recommendation is too.
         CQuantity recommended(DecimalChar(), digits, 1);
-        recommended.m_value = c.days * e.definition.m_ref * (c.persons > 0 ? c.persons : 1);
+        recommended.m_value = recommended.m_entered = e.definition.m_ref;
         recommended.SetUnit(unit);
         CQuantity actual(DecimalChar(), digits, 1);
-        actual.m_value = e.bar_amount;
+        actual.m_value = actual.m_entered = e.bar_amount;
         actual.SetUnit(unit);
         DrawFuzzyBeam(dc, line, Outfit(), e.definition, recommended, actual, "%s", "%s", 0, TRUE);
       } else if ((painter & kBeamPercentBar) && evaluates) {

@@ -112,6 +112,51 @@ TEST_F(AnalysisCellsTest, ThePerCentBarEndsAtTheMiddleForTheRecommendationAndTur
   }
 }
 
+// The new fuzzy bar of several days and persons draws both markers on the one scale of its colours: the
+// recommendation's marker where one day of one person is recommended, the intake's per day and person.
+TEST_F(AnalysisCellsTest, TheNewFuzzyBarsMarkersShareOneScaleForAnyDaysAndPersons) {
+  constexpr COLORREF kNavy = RGB(0, 0, 128), kBlack = RGB(0, 0, 0);
+  // The mean x of the pixels of a colour in a row, -1 without one.
+  const auto mean_x = [](AnalysisCanvas& canvas, int y, COLORREF colour) {
+    int sum = 0, count = 0;
+    for (int x = 0; x < kWidth; ++x)
+      if (canvas.Pixel(x, y) == colour) sum += x, ++count;
+    return count ? sum / count : -1;
+  };
+  const struct {
+    double value;
+    LONG days, persons;
+    double percent;
+  } cases[] = {{50, 1, 1, 100},  {350, 7, 1, 100}, {700, 7, 2, 100},
+               {250, 5, 1, 100}, {525, 7, 1, 150}, {75, 1, 1, 150}};
+  int recommended_x = -1, full_x = -1, more_x = -1;
+  for (const auto& c : cases) {
+    CBeamCellData block = Block(kBeamNewFuzzyBar, "EIW", 0, c.value, c.days, c.persons);
+    const CBeamLine& layout = block.config.layouts[0];
+    int line = -1;
+    for (int k = 0; k < layout.count; ++k)
+      if (layout.slots[layout.order[k]].flag == kBeamNewFuzzyBar) line = k;
+    ASSERT_GE(line, 0);
+    AnalysisCanvas canvas(kWidth, kLine * static_cast<int>(block.config.total));
+    Draw(canvas, block);
+    if (c.days == 7 && c.persons == 2) canvas.Save("analysis-new-fuzzy-bar-week.png");
+    const int navy = mean_x(canvas, kLine * line + 1, kNavy), black = mean_x(canvas, kLine * (line + 1) - 1, kBlack);
+    const std::string what = std::to_string(c.value) + " over " + std::to_string(c.days) + " days, " +
+                             std::to_string(c.persons) + " persons";
+    ASSERT_GE(navy, 0) << what;
+    ASSERT_GE(black, 0) << what;
+    if (recommended_x < 0) recommended_x = navy;
+    EXPECT_NEAR(recommended_x, navy, 1) << what;
+    int& intake_x = c.percent == 100 ? full_x : more_x;
+    if (intake_x < 0) intake_x = black;
+    EXPECT_NEAR(intake_x, black, 1) << what;
+    if (c.percent == 100) {
+      EXPECT_NEAR(navy, black, 1) << what;
+    }
+  }
+  EXPECT_GT(more_x, full_x + 10) << "150 % stands right of the recommendation";
+}
+
 TEST_F(AnalysisCellsTest, ThePerCentValueCountsPerDayAndPersonAndTheDailyAverageRecommendsOneDay) {
   const struct {
     double value;
