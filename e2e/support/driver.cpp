@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -53,9 +54,10 @@ std::vector<std::string> Environment(const std::vector<std::string>& changes) {
 }
 
 // Starts the program with its output to the descriptor (or /dev/null for -1) and an extra descriptor
-// handed on as number 3 (-1: none).
+// handed on as number 3 (-1: none), at the niceness given where the system lets it (a negative one needs
+// the right to it; without it the program runs at the usual one).
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int output,
-            int handed_on = -1) {
+            int handed_on = -1, int niceness = 0) {
   std::vector<std::string> env = Environment(environment);
   std::vector<char*> args, envp;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -74,6 +76,7 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
     dup2(handed_on, 3);
   }
   for (int fd = handed_on >= 0 ? 4 : 3; fd < 256; ++fd) close(fd);
+  if (niceness != 0) setpriority(PRIO_PROCESS, 0, niceness);
   execvpe(args[0], args.data(), envp.data());
   _exit(127);
 }
@@ -384,11 +387,19 @@ void XServer::StartWeston() {
   }
   wayland_ = "wayland-e2e";
   const fs::path log = TestRoot("run") / "weston.log";
-  server_ =
-      Start({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
-             "--width=" + std::to_string(width_), "--height=" + std::to_string(height_), "--idle-time=0",
-             "--log=" + log.string()},
-            {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + TestRoot("home").string(), "DISPLAY", "WAYLAND_DISPLAY"}, -1);
+  // Its X server writes to weston's own output, kept beside the log for a failure's reader.
+  const int output =
+      open((TestRoot("run") / "weston-output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // Weston runs ahead of the load, as a desktop's compositor does, and so does the X server it starts:
+  // an X server that sends the compositor more than 28 buffers' descriptors before it reads them ends
+  // ("request could not be marshaled: can't send file descriptor"), and a compositor of the machine's
+  // share on a loaded one lags that far behind a program's start.
+  server_ = Start({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
+                   "--width=" + std::to_string(width_), "--height=" + std::to_string(height_), "--idle-time=0",
+                   "--log=" + log.string()},
+                  {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + TestRoot("home").string(), "DISPLAY", "WAYLAND_DISPLAY"},
+                  output, -1, -10);
+  if (output >= 0) close(output);
   const auto deadline = Clock::now() + Patience(15000);
   for (;;) {
     const std::string text = Read(log);
