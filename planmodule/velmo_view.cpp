@@ -95,9 +95,14 @@ void CVelmoView::OnDraw(CDC* dc) {
 }
 
 BOOL CVelmoView::OnCommand(WPARAM wparam, LPARAM lparam) {
-  // The preview's "Drucken" asks the view.
+  // The preview's "Drucken" asks the view, and the preview ends once it has asked. The print comes after
+  // that end: under the print dialog the grid is back from its print state (a name column widened for
+  // the page, its painting held), not left so while the plan window comes up over the preview.
   if (LOWORD(wparam) == ID_FILE_PRINT && lparam == 0) {
-    PrintPlan();
+    if (preview())
+      PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    else
+      PrintPlan();
     return TRUE;
   }
   // The grid's commands to the view (the persons heading, a recalculation) take the frame's route.

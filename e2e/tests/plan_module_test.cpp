@@ -1073,6 +1073,47 @@ const Window* PreviewClose(const Listing& l) {
   return nullptr;
 }
 
+// The preview's "Drucken": the preview ends before the print dialog comes up over the plan window, whose
+// grid shows its rows as on the screen (the page's widened name column and held painting are over), and
+// the PDF holds the plan's foods with their long names.
+TEST_F(PlanModule, ThePreviewsPrintButtonEndsThePreviewBeforeThePrintDialog) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  // Names wider than their column: the page widens it.
+  InsertByKey(x, velmo, "bLsT104700");
+  InsertByKey(x, velmo, "bLsV100300");
+  x.Key("Escape");
+  velmo.Settled();
+  OpenMenu(x, velmo, 20);
+  x.Key("v");
+  const Listing preview = velmo.WaitFor([](const Listing& now) { return PreviewClose(now) != nullptr; }, "the preview");
+  velmo.Settled();
+  x.Screenshot(ShotName("preview"));
+  // "Drucken" stands left of "Schließen".
+  const Rect close = PreviewClose(preview)->rect;
+  const fs::path pdf = PrintThroughTheDialog(
+      x, velmo, root,
+      [&] {
+        x.Click(close.left - close.Width() / 2, close.CenterY());
+        velmo.WaitForBox("Drucken");
+        const Listing box = velmo.Settled();
+        EXPECT_EQ(nullptr, PreviewClose(box)) << "the preview under the print dialog";
+        EXPECT_NE(nullptr, FrameWithClient(box));
+      },
+      ShotName("print-dialog"));
+  ASSERT_FALSE(pdf.empty()) << "no PDF written";
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* shown : {"Schwarzspitzen-Stachelmakrele", "Hähnchenunterschenkel ohne Haut"})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+  OpenMenu(x, velmo, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 // The nutrients of the plan in the local settings, as the nutrient configuration stored them.
 std::string PlanNutrientsSetting(const fs::path& root) {
   std::ifstream in(root / "config" / "Quillar1.INI", std::ios::binary);

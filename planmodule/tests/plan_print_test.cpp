@@ -87,10 +87,20 @@ TEST_F(PlanPrintTest, ThePreviewsCloseEndsItAndItsPrintButtonPrints) {
   EXPECT_FALSE(View().IsPrinting());
   ASSERT_NE(nullptr, app_->m_pMainWnd);
 
-  // "Drucken" of the preview prints the plan and ends the preview.
+  // "Drucken" of the preview ends the preview, then prints the plan: the grid is back from its print
+  // state (the name column as wide as for the page) before the print dialog comes over it.
+  constexpr int kNameColumn = 1, kNarrow = 20;  // "Gerste" is wider: the page widens the column
+  MyCug& grid = View().Document()->m_plan.Grid();
+  grid.SetColumnWidth(kNameColumn, kNarrow);
   Command(ID_FILE_PRINT_PREVIEW);
   ASSERT_NE(nullptr, View().preview());
   View().preview()->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT, 0);
+  EXPECT_EQ(nullptr, View().preview());
+  EXPECT_FALSE(View().IsPrinting());
+  EXPECT_TRUE(Pdfs().empty()) << "printed before the preview ended";
+  int shown_width = 0;
+  grid.GetColumnWidth(kNameColumn, &shown_width);
+  EXPECT_EQ(kNarrow, shown_width);
   Drain();
   EXPECT_EQ(nullptr, View().preview());
   const std::vector<std::string> pdfs = Pdfs();
