@@ -15,6 +15,7 @@
 #include "brunok/nutrients.h"
 #include "brunok/planner.h"
 #include "brunok/portions.h"
+#include "brunok/print_heading.h"
 #include "brunok/results.h"
 #include "brunok/sessions.h"
 #include "common/grid/grid_print.h"
@@ -1099,7 +1100,10 @@ void CAnaDlg::OnPrintProtocol() {
   EnableAllWindows(0);
   if (Forms().menu) Forms().menu->EnableAll(0);
   CPrintDialog* dialog = nullptr;
-  if (list_ && list_->GetRowCount() > 0 && ShowPrintSetup(this, dialog) == 1 && dialog) {
+  // The PDF is named after the form's content and its client, as the letters are.
+  PrintHeading heading;
+  BrunokPrintHeading(&owner_, texts_.caption.c_str(), 0, 0, &heading);
+  if (list_ && list_->GetRowCount() > 0 && ShowPrintSetup(this, dialog, heading.name) == 1 && dialog) {
     list_->SetPrintDialog(dialog);
     list_->SetPrintOption(3, 12);
     list_->SetPrintOption(4, 64);

@@ -58,12 +58,13 @@ int CheckPrintPages(const PRINTDLG& pd, int result) {
   return result;
 }
 
-int ShowPrintSetup(CWnd* owner, CPrintDialog*& dialog) {
+int ShowPrintSetup(CWnd* owner, CPrintDialog*& dialog, const CString& document_name) {
   int result = 2;
   PRINTDLG direct_data;
   const bool direct = KTGetIniIntegerSimple(kDirectPrintDialogSetting) != 0;
   if (direct) {
     CPrintDialog direct_dialog(FALSE, PD_RETURNDC | PD_NOSELECTION, owner);
+    direct_dialog.SetDocumentName(document_name);
     direct_dialog.m_pd.nMinPage = 1;
     direct_dialog.m_pd.nMaxPage = 9;
     direct_dialog.m_pd.nFromPage = direct_dialog.m_pd.nToPage = 0;
@@ -76,6 +77,7 @@ int ShowPrintSetup(CWnd* owner, CPrintDialog*& dialog) {
   dialog =
       new (std::nothrow) CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION | PD_RETURNDC, owner);
   if (!dialog) return 2;
+  dialog->SetDocumentName(document_name);
   if (!direct) {
     dialog->m_pd.nMinPage = 1;
     dialog->m_pd.nMaxPage = 0xFFFF;

@@ -21,8 +21,9 @@ CString CrLfToLf(const CString& text);
 CString MakeCharString(const char* text);
 
 // The print dialog of the form lists: 1 when printing may go on, else 2. The dialog object comes back
-// through the reference in every case (null when it cannot be made) and goes with DeletePrintDialog.
-int ShowPrintSetup(CWnd* owner, CPrintDialog*& dialog);
+// through the reference in every case (null when it cannot be made) and goes with DeletePrintDialog. A
+// document name names the PDF; without one it is named after the owner's caption.
+int ShowPrintSetup(CWnd* owner, CPrintDialog*& dialog, const CString& document_name = CString());
 void DeletePrintDialog(CPrintDialog*& dialog);
 // A chosen page range that ends before it starts, or a page below 1, cancels the print.
 int CheckPrintPages(const PRINTDLG& pd, int result);

@@ -867,6 +867,8 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
   Pump();
   const auto [pdf, count] = NewestPdf();
   ASSERT_EQ(before + 1, count);
+  // Named after the form's content and the client, as the letters are, not the form's caption alone.
+  EXPECT_EQ("Ergebnis f\xC3\xBCr Verzehr von Klient Muster.pdf", fs::path(pdf).filename().string());
   fs::create_directories(quillar_test::kArtifacts);
   fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/analysis_list.pdf",
                 fs::copy_options::overwrite_existing);
