@@ -49,6 +49,8 @@ struct Row {
   double wert15 = 0;
   double wert16 = 0;
   BOOL wert16_blank = 1;
+  // A note the recipe held already keeps its empty amount; a new one gets the separators' tenth of a gram.
+  bool kept_note = false;
 };
 
 struct NewItem {
@@ -141,8 +143,8 @@ bool InsertRow(CRezZutRec& rows, const CFK& recipe, SHORT position, const Row& r
   rows.ZArt = i.art;
   rows.ZGruppe = i.gruppe;
   rows.ZIdent = i.ident;
-  rows.Amount = IsOwnSeparator(row.key) ? kSeparatorAmount : row.amount;
-  rows.m_blank_amount = 0;
+  rows.Amount = row.kept_note ? 0.0 : IsOwnSeparator(row.key) ? kSeparatorAmount : row.amount;
+  rows.m_blank_amount = row.kept_note ? 1 : 0;
   rows.Text14 = row.text14;
   rows.Wert15 = row.wert15;
   rows.Wert16 = row.wert16;
@@ -166,6 +168,7 @@ LONG Rewrite(const CFK& recipe, const CFK& position_key, std::vector<NewItem>& i
   for (BOOL row = rows.First(); row; row = rows.Next()) {
     Row old{IngredientKeyOf(rows), rows.Amount, rows.SvlNumber, rows.NameNumber,
             rows.Text14,           rows.Wert15, rows.Wert16,    rows.m_wert16_blank};
+    old.kept_note = rows.m_blank_amount && IsOwnSeparator(old.key);
     if (old.key == position_key) {
       insert_after = static_cast<int>(existing.size());
       ++marks;
@@ -194,7 +197,7 @@ LONG Rewrite(const CFK& recipe, const CFK& position_key, std::vector<NewItem>& i
   double sum = 0;
   const auto write = [&](const Row& row) {
     if (!InsertRow(rows, recipe, ++written, row)) return false;
-    sum += rows.Amount;
+    if (!rows.m_blank_amount) sum += rows.Amount;
     return true;
   };
   const auto write_new = [&]() -> LONG {

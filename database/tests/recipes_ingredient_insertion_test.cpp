@@ -163,6 +163,44 @@ TEST_F(IngredientInsertion, OwnSeparatorsGetATenthOfAGram) {
   EXPECT_DOUBLE_EQ(250.1, Recipe(kRecipe).total);
 }
 
+// A note the recipe holds already keeps its empty amount through the renumbering an insertion does, and the
+// total stays the sum of the foods.
+TEST_F(IngredientInsertion, ANoteAlreadyThereKeepsItsEmptyAmount) {
+  const CFK recipe = RecipeKey("0400003");
+  AddRecipeWith(recipe, 100, 2, {{Flour(), 100}, {Sugar(), 50}});
+  {
+    CRezZutRec rec(1);
+    ASSERT_TRUE(RangeOnIngredients(rec, recipe) && rec.First());
+    const KeyParts p = PartsOf(Separator());
+    rec.Sequence = 3;
+    rec.ZFKType = p.type;
+    rec.ZFKProvider = p.provider;
+    rec.ZArt = p.art;
+    rec.ZGruppe = p.gruppe;
+    rec.ZIdent = p.ident;
+    rec.Amount = 0;
+    rec.m_blank_amount = 1;
+    rec.SvlNumber = rec.NameNumber = 0;
+    ASSERT_TRUE(rec.Insert());
+  }
+  const CFK flour = Flour();
+  ASSERT_EQ(0, BrunokEinigeZutatenEinfuegen(0, &recipe, &flour, &List({{kProtein, 1}}), &present_, &inserted_, 0));
+  CRezZutRec rec(0);
+  ASSERT_TRUE(RangeOnIngredients(rec, recipe));
+  std::vector<std::string> keys;
+  double foods = 0;
+  for (BOOL row = rec.First(); row; row = rec.Next()) {
+    keys.push_back(Text(IngredientKeyOf(rec)));
+    if (IngredientKeyOf(rec) == Separator()) {
+      EXPECT_TRUE(rec.m_blank_amount) << "the note's amount stays empty";
+    } else {
+      foods += rec.Amount;
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{Text(Flour()), Text(kProtein), Text(Sugar()), Text(Separator())}), keys);
+  EXPECT_DOUBLE_EQ(foods, Recipe(recipe).total);
+}
+
 TEST_F(IngredientInsertion, ANewRecipesFirstIngredientsTakeItsEmptyMarks) {
   const CFK empty = RecipeKey("0400002");
   AddRecipe(empty, 0, 0, 1);

@@ -17,6 +17,7 @@
 #include "saveno_dialog_ids.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "window/window_model.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ BOOL CDlgShoppingList::OnInitDialog() {
     model_.CondenseList();
     model_.PresortLists();
     FillList();
+    FitListToLines(std::max<int>(model_.Source().GetCount(), static_cast<int>(model_.Lines().size())));
   }
   if (!KTGetWordOption()) GetDlgItem(IDC_SHOP_WORD)->ShowWindow(SW_HIDE);
   if (!KTGetHelperFuncs()) GetDlgItem(IDC_SHOP_SHOW_KEYS)->ShowWindow(SW_HIDE);
@@ -227,6 +229,35 @@ void CDlgShoppingList::FillList() {
   }
   UpdateCountText();
   if (list_.GetCount() == before && selected && caret >= 0) list_.SendMessage(LB_SETSEL, TRUE, caret);
+}
+
+void CDlgShoppingList::FitListToLines(int lines) {
+  constexpr int kLeastRows = 8;
+  CRect window, list;
+  GetWindowRect(&window);
+  list_.GetWindowRect(&list);
+  const int item = std::max(1, list_.GetItemHeight(0));
+  int height = std::max(lines, kLeastRows) * item + 4;
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  const int around = window.Height() - list.Height();
+  if (around + height > GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION))
+    height = std::max(item + 4, GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION) - around);
+  const int delta = height - list.Height();
+  if (delta == 0) return;
+  // The rows of controls below the list move with its bottom edge.
+  for (const HWND child : window::ChildrenOf(m_hWnd)) {
+    CRect place;
+    ::GetWindowRect(child, &place);
+    if (place.top < list.bottom) continue;
+    ScreenToClient(&place);
+    ::MoveWindow(child, place.left, place.top + delta, place.Width(), place.Height(), TRUE);
+  }
+  CRect inside = list;
+  ScreenToClient(&inside);
+  list_.MoveWindow(inside.left, inside.top, inside.Width(), height);
+  int top = window.top - delta / 2;
+  if (top < 0 || top + window.Height() + delta > screen) top = 0;
+  MoveWindow(window.left, top, window.Width(), window.Height() + delta);
 }
 
 void CDlgShoppingList::UpdateCountText() {

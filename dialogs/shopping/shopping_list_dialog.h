@@ -36,6 +36,8 @@ class CDlgShoppingList : public CDialog {
 
  private:
   void FillList();
+  // The list as tall as its lines, at least eight, within the screen; the controls below it follow.
+  void FitListToLines(int lines);
   void UpdateCountText();
   void UpdateRoundingButtons();
   void SetSwellRadio();

@@ -18,6 +18,7 @@
 
 #include "dialog_items.h"
 #include "gui/printing.h"
+#include "gui/system_metrics.h"
 #include "gui_display/clipboard.h"
 #include "key_fixture.h"
 #include "pdf_text.h"
@@ -290,6 +291,49 @@ TEST_F(ShoppingListDialog, SummarizedWithKeysTheDialogWidens) {
         PostClick(dialog, IDOK);
       },
       1);
+}
+
+// The list is as tall as its lines, eight at least, and the rows of controls below it follow; a list longer
+// than the screen is shortened, so that the whole dialog stays on it.
+TEST_F(ShoppingListDialog, TheListIsAsTallAsItsLinesAndTheDialogStaysOnTheScreen) {
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  const auto rect_of = [](HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
+  };
+  const struct {
+    int foods;  // added to the list before: four foods of three groups and the cases above
+    int rows;   // the rows the list shows, 0 for a list cut to the screen
+  } cases[] = {{0, 8}, {3, 10}, {10, 20}, {200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.foods) + " foods more");
+    for (int i = 0; i < c.foods; ++i) {
+      const std::string code = "F1" + std::to_string(10300 + i);
+      source_.Add(
+          new ShopListItem(Food(code.c_str()), source_.GetCount(), 1, 10, "Obst", 0, nullptr, nullptr, 0, 0, 0, 0));
+    }
+    Run([&](HWND dialog) {
+      const HWND list = Item(dialog, IDC_SHOP_LIST);
+      const RECT window = rect_of(dialog), shown = rect_of(list), persons = rect_of(Item(dialog, IDC_SHOP_PERSONS)),
+                 close = rect_of(Item(dialog, IDC_SHOP_CLOSE)), summarize = rect_of(Item(dialog, IDC_SHOP_SUMMARIZE));
+      const int item = static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+      if (c.rows > 0) {
+        EXPECT_EQ(c.rows * item + 4, shown.bottom - shown.top);
+      } else {
+        EXPECT_GT(shown.bottom - shown.top, 20 * item) << "as tall as the screen lets it";
+      }
+      EXPECT_GE(window.top, 0);
+      EXPECT_LE(window.bottom, screen);
+      // The template's rows below the list keep their distances to it.
+      EXPECT_EQ(shown.bottom + 8, summarize.top);
+      EXPECT_EQ(summarize.top + 40, persons.top);
+      EXPECT_LT(close.bottom, window.bottom);
+      EXPECT_GT(close.bottom, window.bottom - 40);
+      if (c.foods == 3) key_test::Shot(dialog, "shopping_list_ten_rows.png");
+      PostClick(dialog, IDOK);
+    });
+  }
 }
 
 TEST_F(ShoppingListDialog, APlanWithoutFoodsShowsTheEmptyBox) {

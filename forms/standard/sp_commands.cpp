@@ -10,8 +10,8 @@
 #include "brunok/clipboard.h"
 #include "brunok/protocols.h"
 #include "common/grid/grid_cell.h"
-#include "gui/system_metrics.h"
 #include "consumption/con_record.h"
+#include "gui/system_metrics.h"
 #include "kulbra/filter_dialogs.h"
 #include "kulbra/kulbra.h"
 #include "library/form_colors.h"
@@ -171,7 +171,9 @@ void StandardProtocolForm::InsertItems(const UndoEntries& items, int report) {
       UndoSteps().Push(std::move(step));
     }
   }
+  const std::vector<CFK> marked = MarkedKeys();
   OpenProtocol(ProtocolKey(), 0);
+  RestoreMarks(marked);
   SelectAfterInsert(current, present, inserted, report);
   FocusList();
 }
@@ -387,6 +389,31 @@ int StandardProtocolForm::FindAndMarkRows(CPointerArray* keys) {
   }
   marking_ = 0;
   return first;
+}
+
+std::vector<CFK> StandardProtocolForm::MarkedKeys() {
+  std::vector<CFK> keys;
+  for (int row = 0; list_ && row < list_->GetRowCount(); ++row) {
+    SPRowItem item;
+    if (list_->RowItem(row, item) && item.mark) keys.push_back(item.key);
+  }
+  return keys;
+}
+
+void StandardProtocolForm::RestoreMarks(const std::vector<CFK>& keys) {
+  if (keys.empty() || !list_) return;
+  const int shown = marking_;
+  for (const CFK& key : keys) {
+    const int row = list_->FindRowByKey(key);
+    SPRowItem item;
+    if (row < 0 || !list_->RowItem(row, item)) continue;
+    item.mark = 1;
+    list_->StoreRowItem(row, item);
+    if (shown) {
+      list_->SetCellBackColor(CSPList::kNameColumn, row, kMarkBack);
+      list_->SetCellHighlightTextColor(CSPList::kNameColumn, row, kMarkHighlight);
+    }
+  }
 }
 
 void StandardProtocolForm::MarkFoundRows(int on, int row) {

@@ -96,6 +96,9 @@ class StandardProtocolForm : public CProtocolFormDlg, public CSPDlg {
   void MarkFoundRows(int on, int row);
   void GotoMarkedRow(bool forward);
   void ToggleMarks();
+  // The keys of the marked rows, and their marks back after a reload of the list.
+  std::vector<CFK> MarkedKeys();
+  void RestoreMarks(const std::vector<CFK>& keys);
   // The minimum and maximum formulas of the current position in their editor.
   void OnMinMaxFormula();
   void ShowNutrients(bool add);

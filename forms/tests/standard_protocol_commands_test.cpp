@@ -376,6 +376,34 @@ TEST_F(StandardProtocolCommandsTest, AFilterSearchMarksTheFoundRowsAndCtrlNSteps
   EXPECT_EQ(3, List().GetCurrentRow());
 }
 
+// An insertion keeps the filter's marks on the rows that were marked, wherever they stand then; Ctrl+N still
+// steps round them.
+TEST_F(StandardProtocolCommandsTest, AnInsertionKeepsTheFiltersMarks) {
+  CPointerArray keys;
+  CFK second = List().GetRowKey(1), fourth = List().GetRowKey(3);
+  keys.Add(&fourth);
+  keys.Add(&second);
+  form_->MarkFoundRows(1, form_->FindAndMarkRows(&keys));
+  form_->marking_ = 1;
+  GoTo(0);
+  InsertByKey("bLsC100500");
+  ASSERT_EQ(start_.size() + 1, StddPos(plan_).size()) << "inserted";
+  std::vector<std::string> marked;
+  for (int row = 0; row < List().GetRowCount(); ++row) {
+    SPRowItem item;
+    ASSERT_TRUE(List().RowItem(row, item));
+    CGridCell cell;
+    List().GetCell(CSPList::kNameColumn, row, &cell);
+    EXPECT_EQ(item.mark != 0, cell.GetBackColor() == RGB(255, 255, 0)) << "row " << row << " shows its mark";
+    if (item.mark) marked.push_back(item.key.GetKeyText().str());
+  }
+  EXPECT_EQ((std::vector<std::string>{second.GetKeyText().str(), fourth.GetKeyText().str()}), marked);
+  const int at = List().FindRowByKey(second);
+  GoTo(at);
+  Key('N', MK_CONTROL);
+  EXPECT_EQ(List().FindRowByKey(fourth), List().GetCurrentRow());
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
