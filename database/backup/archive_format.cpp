@@ -1,5 +1,6 @@
 #include "backup/archive_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,14 +78,38 @@ CString RightAlignToken(const char* text, int width) {
   return CString('_', width - token.GetLength()) + token;
 }
 
+namespace {
+
+// "%0*.*f" as printf writes it, into text (of 400 bytes): the same digits from std::to_chars, which a
+// backup's millions of values spare the formatting machinery.
+void FixedZeroPadded(char* text, int width, int decimals, double value) {
+  constexpr int kSize = 400;
+  if (width >= 0 && width < kSize && decimals >= 0 && decimals < 100) {
+    const auto [end, error] = std::to_chars(text, text + kSize - 1, value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) {
+      *end = '\0';
+      const int length = static_cast<int>(end - text);
+      if (length < width) {
+        const int sign = text[0] == '-' ? 1 : 0, zeros = width - length;
+        std::memmove(text + sign + zeros, text + sign, static_cast<std::size_t>(length - sign + 1));
+        std::memset(text + sign, '0', static_cast<std::size_t>(zeros));
+      }
+      return;
+    }
+  }
+  std::snprintf(text, kSize, "%0*.*f", width, decimals, value);
+}
+
+}  // namespace
+
 CString FormatValue(int digits, int decimals, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 0.0001) value = 0;
   const int width = decimals > 0 ? digits + decimals + 1 : digits;
   char text[400];
-  std::snprintf(text, sizeof text, "%0*.*f", width, decimals, value);
+  FixedZeroPadded(text, width, decimals, value);
   // A value that rounds to zero is written without its sign.
   if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
-    std::snprintf(text, sizeof text, "%0*.*f", width, decimals, 0.0);
+    FixedZeroPadded(text, width, decimals, 0.0);
   for (char* c = text; *c; ++c)
     if (*c == '.') *c = ',';
   return text;
@@ -325,14 +350,21 @@ void CArchiveFieldReader::SplitTokens() {
   }
 }
 
-bool CArchiveFieldReader::NextToken(CString& token) {
+bool CArchiveFieldReader::NextToken(std::string_view& token) {
   if (next_ >= tokens_.size()) {
-    token.Empty();
+    token = {};
     return false;
   }
   const auto [start, length] = tokens_[next_++];
-  token = CString(std::string_view(line_).substr(start, length));
+  token = std::string_view(line_).substr(start, length);
   return true;
+}
+
+bool CArchiveFieldReader::NextToken(CString& token) {
+  std::string_view view;
+  const bool found = NextToken(view);
+  token = CString(view);
+  return found;
 }
 
 BOOL CArchiveFieldReader::GetLine(CString& first) {
@@ -393,15 +425,21 @@ BOOL CArchiveFieldReader::GetString(CString& text, BOOL trim_left, int max_lengt
 
 BOOL CArchiveFieldReader::GetNumber(const char* allowed, double& value, double minimum, double maximum) {
   value = 0;
-  CString token;
+  std::string_view token;
   bool valid = NextToken(token);
-  for (int i = 0; valid && i < token.GetLength(); ++i) valid = std::strchr(allowed, token[i]) && token[i] != '\0';
+  for (std::size_t i = 0; valid && i < token.size(); ++i) valid = token[i] != '\0' && std::strchr(allowed, token[i]);
   if (!valid) {
-    Report("CKLRestore::GetNumber", 4002, token);
+    Report("CKLRestore::GetNumber", 4002, CString(token));
     return 0;
   }
-  token.Replace(',', '.');
-  double number = std::strtod(token, nullptr);
+  // The decimal comma as a point; what std::from_chars does not take (a plus, a text of no number)
+  // goes to strtod, whose reading of it the value keeps.
+  std::string number_text(token);
+  for (char& c : number_text)
+    if (c == ',') c = '.';
+  double number = 0;
+  const auto [end, error] = std::from_chars(number_text.data(), number_text.data() + number_text.size(), number);
+  if (error != std::errc()) number = std::strtod(number_text.c_str(), nullptr);
   if (!std::isfinite(number)) number = number > 0 ? maximum : minimum;
   value = number < minimum ? minimum : number > maximum ? maximum : number;
   return 1;

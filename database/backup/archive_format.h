@@ -4,6 +4,7 @@
 // that turns them into a foodstuff key, and the field readers over the lines of a text part.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/key/foodstuff_key.h"
@@ -127,6 +128,7 @@ class CArchiveFieldReader {
   void CloseFile();
   void SplitTokens();
   bool NextToken(CString& token);
+  bool NextToken(std::string_view& token);  // into line_, valid until the next line
   void Report(const char* function, LONG code, const char* token) const;
 
   // Read in large blocks, the position counted here: a text part is read line by line at a

@@ -55,6 +55,46 @@ TEST(ArchiveEncoding, FormatValueWritesZeroPaddedCommaNumbersThatReadBack) {
   }
 }
 
+// The writer's numbers are printf's digits with a decimal comma, whatever the value: halves that round
+// either way, values wider than their digits, negatives, tiny and huge ones. The reader takes each back
+// as strtod reads it, and a token strtod reads only in part (a second comma, a lone minus) alike.
+TEST(ArchiveEncoding, NumbersAreWrittenAndReadAsPrintfAndStrtodDoIt) {
+  const double values[] = {0.5,     1.5,      2.5,      0.125, 0.375,  2.675,     1.005,   -1.005,   -0.5,
+                           99.95,   -99.95,   12345.65, 1e15,  -1e15,  123456789, 0.00015, -0.00015, 0.049999,
+                           1 / 3.0, -2 / 3.0, 1e300,    -7.25, 6.0625, 999999.5,  0.0001};
+  struct Shape {
+    int digits, decimals;
+  };
+  const Shape shapes[] = {{1, 0}, {4, 1}, {6, 2}, {3, 3}, {12, 5}, {8, 0}, {2, 1}};
+  for (const double value : values)
+    for (const Shape& shape : shapes) {
+      char expected[400];
+      const int width = shape.decimals > 0 ? shape.digits + shape.decimals + 1 : shape.digits;
+      std::snprintf(expected, sizeof expected, "%0*.*f", width, shape.decimals, value);
+      if (expected[0] == '-' && std::strspn(expected + 1, "0.") == std::strlen(expected + 1))
+        std::snprintf(expected, sizeof expected, "%0*.*f", width, shape.decimals, 0.0);
+      for (char* c = expected; *c; ++c)
+        if (*c == '.') *c = ',';
+      EXPECT_EQ(expected, FormatValue(shape.digits, shape.decimals, value).str())
+          << value << " " << shape.digits << "." << shape.decimals;
+    }
+  const char* tokens[] = {"12,5", "-0,125", "1,5,3", "-", "007", "0,1", "3,14159265358979", "--2", "5,", "1-2"};
+  std::string part = "Version=6\r\n";
+  for (const char* token : tokens) part += std::string("xx ") + token + "\r\n";
+  CArchiveFieldReader reader;
+  ASSERT_EQ(1, reader.Open(WriteTextPart(part).c_str()));
+  for (const char* token : tokens) {
+    std::string point = token;
+    for (char& c : point)
+      if (c == ',') c = '.';
+    CString tag;
+    double back = -1;
+    ASSERT_EQ(1, reader.GetLine(tag));
+    ASSERT_EQ(1, reader.GetNumber(back, -1e9, 1e9)) << token;
+    EXPECT_EQ(std::strtod(point.c_str(), nullptr), back) << token;
+  }
+}
+
 TEST(ArchiveEncoding, TextTokensTabsAndPaddedFormulas) {
   EXPECT_EQ("_", BlankToUnderscore("").str());
   EXPECT_EQ("Apfel_roh_", BlankToUnderscore("Apfel roh ").str());

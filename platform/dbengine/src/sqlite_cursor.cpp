@@ -105,6 +105,7 @@ SqliteCursor::SqliteCursor(std::shared_ptr<TableFile> file, bool writable) : fil
   layout_ = file_->layout();
   writable_ = writable;
   scratch_ = Record(layout_);
+  converted_.reserve(layout_->fields.size());
   const std::string table = file_->table();
   std::string columns, marks, sets;
   for (const FieldDesc& field : layout_->fields) {
@@ -387,11 +388,16 @@ Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by
   sqlite3_stmt* stmt = file_->Shared(sql, result);
   if (!stmt) return result;
   int index = 1;
+  // The record's values are bound where they stand: the statement is stepped once, and the next use of
+  // the shared statement clears its bindings first.
+  converted_.clear();
   if (record)
-    for (const FieldDesc& field : layout_->fields) BindValue(stmt, index++, field, record->value(field.number));
+    for (const FieldDesc& field : layout_->fields)
+      BindValueForStep(stmt, index++, field, record->value(field.number), converted_);
   if (by_row) sqlite3_bind_int64(stmt, index, row_id_);
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
   const int changed = rc == SQLITE_DONE ? sqlite3_changes(file_->db()) : 0;
   file_->EndWrite(rc != SQLITE_DONE, std::int64_t{per_row} * changed, changed);
   if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());

@@ -92,6 +92,7 @@ class SqliteCursor final : public Cursor {
   StatementCache statements_;
   OwnStatement count_, probe_;
   Record scratch_;
+  std::vector<std::string> converted_;  // texts of a write converted for it, room for every field
   std::string select_, order_forward_, order_backward_;
   std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
 };

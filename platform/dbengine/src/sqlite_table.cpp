@@ -205,6 +205,24 @@ int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Recor
   }
 }
 
+int BindValueForStep(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value,
+                     std::vector<std::string>& kept) {
+  if (value.blank) return sqlite3_bind_null(stmt, index);
+  switch (field.type) {
+    case FieldType::alpha:
+    case FieldType::memo: {
+      if (IsAsciiText(value.bytes))
+        return sqlite3_bind_text(stmt, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+      const std::string& utf8 = kept.emplace_back(win::AnsiToUtf8(value.bytes));
+      return sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+    }
+    case FieldType::blob:
+      return sqlite3_bind_blob(stmt, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+    default:
+      return BindValue(stmt, index, field, value);
+  }
+}
+
 void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::Value& value) {
   value.blob_open = false;
   value.blob_writable = false;

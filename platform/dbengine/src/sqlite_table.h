@@ -86,6 +86,11 @@ Result FromSqlite(int rc, sqlite3* db, const std::string& context);
 const char* SqlType(FieldType type);
 // Binds a field value in its storage form (texts as UTF-8); blank binds NULL.
 int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value);
+// The same for a statement stepped once before the value changes: texts and BLOBs are bound where they
+// stand, without SQLite's copy; a converted text goes into kept, which must outlive the step and have
+// room reserved for every value bound (its texts must not move).
+int BindValueForStep(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value,
+                     std::vector<std::string>& kept);
 // Reads a column into a field value (texts back to Windows-1252).
 void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::Value& value);
 

@@ -63,6 +63,8 @@ void RollBack(UnitOfWork::State& state) {
   for (auto& [path, view] : state.views) view->EndWrite(false);
 }
 
+constexpr int kUnitCacheKiB = 64 * 1024;  // of each file of a unit, taken as its pages are read
+
 // Attaches the file (or opens it as the connection's main database, the first one: SQLite commits across
 // attached files atomically only with a main database on disk) and makes the unit's view of it.
 Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
@@ -70,8 +72,8 @@ Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
   if (Result r = detail::TableFile::Open(canonical, false, base)) return r;
   const std::string schema = n == 0 ? "main" : "u" + std::to_string(n);
   if (n == 0) {
-    const int rc = sqlite3_open_v2(canonical.c_str(), &state.connection->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(canonical.c_str(), &state.connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3* db = state.connection->db;
     if (rc != SQLITE_OK) return detail::FromSqlite(rc, db, canonical);
     sqlite3_extended_result_codes(db, 0);
@@ -86,6 +88,11 @@ Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
     const int rc = sqlite3_step(attach.get());
     if (rc != SQLITE_DONE) return detail::FromSqlite(rc, db, canonical);
   }
+  // A unit may write a practice's table whole (a restore): its pages stay in memory until the commit
+  // instead of spilling into the file, each spill a sync of the journal.
+  if (Result r = detail::Run(state.connection->db, "PRAGMA " + schema + ".cache_size=-" + std::to_string(kUnitCacheKiB),
+                             canonical))
+    return r;
   std::shared_ptr<detail::TableFile> view;
   if (Result r = detail::TableFile::OpenInUnit(base, state.connection, schema, view)) return r;
   state.bases.push_back(base);

@@ -224,6 +224,42 @@ TEST_F(ServerTables, AServerWorkLandsWholeWithItsUnitsInsideOrNothingOfIt) {
   EXPECT_EQ(code::invalid_parameter, ServerWork::Begin(work)) << "not inside a unit";
 }
 
+// No index of a table merges equal keys (they end in the row id, or are a restore's row versions). A table
+// made before keeps merging until a complete restore empties it; its readers meanwhile read on, and the
+// restored rows are there afterwards.
+TEST_F(ServerTables, NoIndexMergesKeysAndAnOlderTableStopsWhenARestoreEmptiesIt) {
+  const std::string clients = DataPath("KUNDE.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, Add(*Open(clients), "old", 1));
+  PlainConnection other(database());
+  const std::string table = "t" + other.Value("SELECT id FROM quillar_tables WHERE name = 'KUNDE.DB'");
+  const std::string of_table =
+      " FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = '" + table + "'::regclass";
+  const std::string merging =
+      "SELECT count(*)" + of_table + " AND NOT coalesce(c.reloptions @> '{deduplicate_items=off}', false)";
+  EXPECT_EQ("4", other.Value("SELECT count(*)" + of_table)) << "row id, key, unique key, Wert_Index";
+  EXPECT_EQ("0", other.Value(merging)) << "a new table";
+  for (const char* seq : {"_pkey", "_0", "_0u", "_1"}) {
+    PGresult* set = PQexec(other.conn, ("ALTER INDEX " + table + seq + " SET (deduplicate_items = on)").c_str());
+    ASSERT_EQ(PGRES_COMMAND_OK, PQresultStatus(set)) << seq << ": " << PQerrorMessage(other.conn);
+    PQclear(set);
+  }
+  ASSERT_EQ("4", other.Value(merging)) << "as a table made before";
+  {
+    std::unique_ptr<ServerWork> work;
+    ASSERT_EQ(0, ServerWork::Begin(work));
+    ASSERT_EQ(0, EmptyServerTable(clients));
+    for (int i = 1; i <= 50; ++i) ASSERT_EQ(0, Add(*Open(clients), "old", i));
+    EXPECT_EQ("1", other.Value("SELECT count(*) FROM " + table)) << "a reader meanwhile reads what was";
+    ASSERT_EQ(0, work->Commit());
+  }
+  EXPECT_EQ("0", other.Value(merging)) << "the emptied table's indexes";
+  EXPECT_EQ("50", other.Value("SELECT count(*) FROM " + table));
+  std::uint32_t count = 0;
+  ASSERT_EQ(0, Open(clients)->RecordCount(count));
+  EXPECT_EQ(50u, count);
+}
+
 // A work that sends its inserts in batches (the complete restore) stores every value as single inserts
 // do; its own reads see the rows held back at once, another workstation only after the commit; a failed
 // insert is answered when its rows go, at the latest when the unit's mark is kept, and takes its unit back.
