@@ -173,18 +173,25 @@ LONG StartPlanner(CommonBlock& block, const morvax::PlannerCommand& command, uns
     DeleteFile(kSemaphore);
     return morvax::kPlannerStartFailed;
   }
+  // The interactive planner goes to the watch unlooked at: a look would reap one that ended at once (on a
+  // busy machine it may be done before the look), and the watch, left with no process, would wait out
+  // the time limit for a semaphore no one removes.
+  if (wait_ms == 0) {
+    block.plannerProcess = static_cast<LONG>(child);
+    return 0;
+  }
   const int ended = win::WaitForChild(child, wait_ms);
   if (ended < 0) {
     DeleteFile(kSemaphore);
     return morvax::kPlannerWaitFailed;
   }
-  if (ended == 0 && wait_ms > 0) {
+  if (ended == 0) {
     // A planner left running would write its result into a later run.
     win::TerminateChild(child);
     DeleteFile(kResultFile);
     return morvax::kPlannerTimeout;
   }
-  block.plannerProcess = ended == 0 ? static_cast<LONG>(child) : 0;
+  block.plannerProcess = 0;
   return 0;
 }
 

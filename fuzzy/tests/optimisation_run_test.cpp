@@ -291,7 +291,7 @@ TEST_F(PlannerRun, EachFailedStartIsReportedInWordsAndLeavesNoSemaphore) {
     const win::ScopedInteractionSink scope(boxes);
     NewBlock();
     EXPECT_EQ(c.code, Run()) << c.code;
-    if (block_->plannerProcess > 0) {
+    if (c.batch) {
       EXPECT_EQ(1, win::WaitForChild(block_->plannerProcess, 10000));
     }
     EXPECT_EQ(c.semaphore, fs::exists(Opt("QUILWAIT.TXT"))) << c.code;
@@ -299,6 +299,21 @@ TEST_F(PlannerRun, EachFailedStartIsReportedInWordsAndLeavesNoSemaphore) {
     if (c.box) {
       EXPECT_EQ(c.box, boxes.boxes()[0].text.str());
     }
+  }
+}
+
+// A planner that has ended before the start looks at it (as it may on a busy machine) still goes to the
+// watch, which reaps it and sees the semaphore it left: the watch tells a failed planner from one running.
+TEST_F(PlannerRun, APlannerThatEndedAtOnceStillGoesToTheWatch) {
+  Install("VM_BAT_KEEPS.BAT", "VM_BAT.BAT");
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE(run);
+    NewBlock();
+    ASSERT_EQ(0, Run());
+    const LONG planner = block_->plannerProcess;
+    ASSERT_GT(planner, 0) << "the planner's process is the watch's";
+    EXPECT_EQ(1, win::WaitForChild(planner, 10000));
+    EXPECT_TRUE(fs::exists(Opt("QUILWAIT.TXT")));
   }
 }
 

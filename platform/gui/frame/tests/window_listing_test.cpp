@@ -86,6 +86,9 @@ class WindowListingTest : public ::testing::Test {
     dc.SelectObject(old);
     ASSERT_GT(line_height_, 0);
     ASSERT_GT(text_width_, word_width_);
+    // The window system's changes that the last test's windows left queued (the focus leaving a window
+    // it destroyed) are done first: handled after a pop-up menu's show, that focus change closed it.
+    QApplication::processEvents();
   }
   void TearDown() override { parent_.DestroyWindow(); }
 
