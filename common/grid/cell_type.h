@@ -253,6 +253,8 @@ class CButtonCellType : public CCellType {
   int OnKeyDown(UINT*) override { return kCellTypeNotHandled; }
   int OnMouseMove(POINT* point, int left_held) override;
   void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) override;
+  // A printed cell holds its text only: a page has nothing to step.
+  void Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scale_x, double scale_y) override;
   int ButtonWidth() const { return button_width_; }
   // 1 upper, 2 lower, 0 none pressed (shown pressed only while the mouse is on the strip).
   int PressedHalf() const { return pressed_ && shown_pressed_ ? pressed_ : 0; }
@@ -265,5 +267,6 @@ class CButtonCellType : public CCellType {
   int pressed_row_ = -1;
   int pressed_ = 0;
   bool shown_pressed_ = false;
+  bool printing_ = false;
   CRect pressed_rect_;
 };

@@ -44,7 +44,18 @@ int CButtonCellType::AdjustEditRect(RECT* rect) {
   return 1;
 }
 
+void CButtonCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scale_x,
+                            double scale_y) {
+  printing_ = true;
+  CCellType::Print(dc, rect, cell, unused, divisor, scale_x, scale_y);
+  printing_ = false;
+}
+
 void CButtonCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
+  if (printing_) {
+    DrawStandard(dc, rect, cell, selected, current);
+    return;
+  }
   const CRect strip = Strip(*rect, button_width_);
   for (int half = 1; half <= 2; ++half) {
     const CRect button = Half(strip, half);

@@ -174,35 +174,43 @@ TEST_F(GridTest, TheSpinButtonsReportTheirPressAndShowItUntilTheRelease) {
   EXPECT_EQ(button->PressedHalf(), 2);
 }
 
-// On the screen a drop-list cell shows its button, with the list's triangle; printed it holds its text
-// only, the button's place as white as the page.
-TEST(CellTypes, ADropListPrintsItsTextWithoutItsButton) {
+// On the screen a drop-list cell shows its button with the list's triangle, a spin cell its two buttons
+// with theirs; printed each holds its text only, the buttons' place as white as the page.
+template <typename CellType>
+int BlackInTheButtons(bool printed) {
   CDC screen;
-  ASSERT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
-  const auto black_in_button = [&](bool printed) {
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 120, 20);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 120, 20, RGB(255, 255, 255));
-    CDropListCellType type;
-    CGridCell cell;
-    cell.SetText("Portion");
-    cell.SetBackColor(RGB(255, 255, 255));
-    RECT rect{0, 0, 120, 20};
-    if (printed)
-      type.Print(&dc, &rect, &cell, 0, 20, 1.0, 1.0);
-    else
-      type.Draw(&dc, &rect, &cell, 0, 1);
-    int black = 0;
-    for (int x = 120 - type.ButtonWidth(); x < 120; ++x)
-      for (int y = 0; y < 20; ++y) black += dc.GetPixel(x, y) == RGB(0, 0, 0);
-    dc.SelectObject(old);
-    return black;
-  };
-  EXPECT_GT(black_in_button(false), 3) << "the triangle on the screen";
-  EXPECT_EQ(0, black_in_button(true)) << "nothing of the button on the page";
+  EXPECT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, 120, 20);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, 120, 20, RGB(255, 255, 255));
+  CellType type;
+  CGridCell cell;
+  cell.SetText("Portion");
+  cell.SetBackColor(RGB(255, 255, 255));
+  RECT rect{0, 0, 120, 20};
+  if (printed)
+    type.Print(&dc, &rect, &cell, 0, 20, 1.0, 1.0);
+  else
+    type.Draw(&dc, &rect, &cell, 0, 1);
+  int black = 0;
+  for (int x = 120 - type.ButtonWidth(); x < 120; ++x)
+    for (int y = 0; y < 20; ++y) black += dc.GetPixel(x, y) == RGB(0, 0, 0);
+  dc.SelectObject(old);
+  return black;
+}
+
+TEST(CellTypes, ADropListPrintsItsTextWithoutItsButton) {
+  EXPECT_GT(BlackInTheButtons<CDropListCellType>(false), 3) << "the triangle on the screen";
+  EXPECT_EQ(0, BlackInTheButtons<CDropListCellType>(true)) << "nothing of the button on the page";
+}
+
+// A headline's days and level in the plan are spin cells: the page shows their numbers alone.
+TEST(CellTypes, ASpinPrintsItsTextWithoutItsButtons) {
+  EXPECT_GT(BlackInTheButtons<CButtonCellType>(false), 3) << "the triangles on the screen";
+  EXPECT_EQ(0, BlackInTheButtons<CButtonCellType>(true)) << "nothing of the buttons on the page";
 }
 
 TEST(CellTypes, ScaledTextFitsTheWidthAndSurvivesAnEmptyText) {
