@@ -516,6 +516,12 @@ namespace {
 
 class ClientDataLetter : public WordLetter {
  protected:
+  // The calculation modules in place before any letter reads a diet, as a first start puts them: the modules'
+  // diets are read once a process, so a test that read none would leave the others without any.
+  void SetUp() override {
+    WordLetter::SetUp();
+    InstallCalculationModules();
+  }
   // The client's folder differs between data roots.
   static std::string WithoutWordFolder(std::string text) {
     char buffer[261] = {};
@@ -546,7 +552,6 @@ class ClientDataLetter : public WordLetter {
 // a catering group whose consumption counter is not set.
 TEST_F(ClientDataLetter, TheDataFileCarriesTheClientTheSessionAndTheirMemos) {
   // The diet's text comes from the calculation modules, which every first start puts in place.
-  InstallCalculationModules();
   ASSERT_TRUE(fs::exists(fs::path(Folder(":GMO:")) / "BASIS.F"));
   Person();
   Memos(client_, "erste Zeile\r\n@\r\nletzte Zeile", "@", 3, 2);
