@@ -383,7 +383,9 @@ endmacro()
 # agree. The source joins when the headers it has of each such type are all in the batch, or those of the
 # batch all in its own; two headers that no source has together still keep two sources apart. A clash of
 # types is an error of the compile, never a silent change; any other name, a function's or a variable's
-# (whose overloads could change a call), must have one origin in the batch, the same as the source's.
+# (whose overloads could change a call), must have one origin in the batch, the same as the source's, or
+# the same several: an include that ends in two folders' headers gives every source that has it both
+# headers' names, though each compiles with one of them, the same one in every source of the target.
 function(quillar_batch_accepts prefix names usings out)
   set(${out} FALSE PARENT_SCOPE)
   if(${prefix}_closed)
@@ -400,6 +402,7 @@ function(quillar_batch_accepts prefix names usings out)
     if(DEFINED ${prefix}_name_${name})
       math(EXPR at "${at} + 1")
       string(SUBSTRING "${entry}" ${at} -1 origin)
+      list(APPEND every_origin_${name} "${origin}")
       if(NOT "${${prefix}_name_${name}}" STREQUAL "${origin}")
         list(APPEND contested ${name})
         list(APPEND source_origins_${name} "${origin}")
@@ -409,6 +412,13 @@ function(quillar_batch_accepts prefix names usings out)
   list(REMOVE_DUPLICATES contested)
   foreach(name IN LISTS contested)
     set(batch_origins "${${prefix}_name_${name}}")
+    set(source_set ${every_origin_${name}})
+    list(SORT source_set)
+    set(batch_set ${batch_origins})
+    list(SORT batch_set)
+    if(source_set STREQUAL batch_set)
+      continue()
+    endif()
     set(all_origins ${batch_origins} ${source_origins_${name}})
     list(FILTER all_origins EXCLUDE REGEX "\\.h \\(type\\)$")
     if(all_origins)
