@@ -37,8 +37,14 @@ COutFile& COutFile::Open(const char* path, UINT flags) {
 
 COutFile& COutFile::Write(const void* data, std::size_t length) {
   const BYTE* bytes = static_cast<const BYTE*>(data);
-  for (std::size_t i = 0; i < length && !error; ++i) {
-    *cur_++ = bytes[i];
+  // As much as the buffer takes at a time: a backup writes millions of short texts.
+  while (length > 0 && !error) {
+    const std::size_t room = std::size_t(buffer_ + kBufferSize - cur_);
+    const std::size_t part = length < room ? length : room;
+    std::memcpy(cur_, bytes, part);
+    cur_ += part;
+    bytes += part;
+    length -= part;
     if (cur_ == buffer_ + kBufferSize) Flush();
   }
   return *this;

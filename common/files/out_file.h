@@ -1,5 +1,5 @@
 #pragma once
-// COutFile: a file written through a 256-byte buffer, in text mode (numbers as text with a point, "oo"
+// COutFile: a file written through a 16 KiB buffer, in text mode (numbers as text with a point, "oo"
 // above 1e30) or binary mode (little-endian raw values). After the first failure the error flag stays
 // set and every further operation does nothing; callers test it when they are done.
 
@@ -11,7 +11,7 @@
 
 class COutFile {
  public:
-  static constexpr int kBufferSize = 256;
+  static constexpr int kBufferSize = 16384;  // a backup writes megabytes in short texts
   // Open flag: append to an existing file instead of creating or truncating it.
   static constexpr UINT kAppend = 8;
 

@@ -228,11 +228,33 @@ TEST(BufferedFiles, WordsReadInTextModeSkipWhiteSpace) {
   EXPECT_EQ(char(-1), ch);
 }
 
+// Pieces shorter, as long as and longer than the buffer, written one after another, reach the file whole
+// and in order.
+TEST(BufferedFiles, WritesOfAnyLengthReachTheFileWholeAcrossTheBuffer) {
+  constexpr std::size_t kSize = COutFile::kBufferSize;
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, kSize - 1, kSize, kSize + 1, 3 * kSize + 5}) {
+    SCOPED_TRACE(piece);
+    const std::string path = PathOf("pieces.bin");
+    std::string expected;
+    COutFile out;
+    out.Open(path.c_str());
+    for (int n = 0; expected.size() < 2 * kSize + 3; ++n) {
+      std::string bytes(piece, '\0');
+      for (std::size_t i = 0; i < piece; ++i) bytes[i] = static_cast<char>('a' + (n + i) % 26);
+      out.Write(bytes.data(), bytes.size());
+      expected += bytes;
+    }
+    out.Close();
+    EXPECT_EQ(0, out.error);
+    EXPECT_EQ(expected, ReadBytes(path));
+  }
+}
+
 TEST(BufferedFiles, StickyErrorAfterAFailedWrite) {
   COutFile out;
   out.Open("/dev/full");
   ASSERT_EQ(0, out.error);
-  const std::string block(300, 'x');
+  const std::string block(COutFile::kBufferSize + 44, 'x');
   out.Write(block.data(), block.size());
   EXPECT_EQ(1, out.error);
   out.WriteInt(5).Flush();
