@@ -110,7 +110,10 @@ bool HostWidget::TakingBack() {
 }
 
 void HostWidget::StartTakingBack() {
-  if (!taking_back_) taking_back_since_.start();
+  if (!taking_back_) {
+    taking_back_since_.start();
+    reasserted_ = 0;
+  }
   taking_back_ = true;
 }
 
@@ -237,7 +240,17 @@ void HostWidget::ReportGeometry() {
     }
     return;
   }
-  if (owned && !maximised && TakingBack()) return;
+  if (owned && !maximised && TakingBack()) {
+    // The manager restores the window to a place of its own, which need not be the host's: the host's
+    // request may have reached it while it still had the window maximised, or not have gone out at all
+    // where Qt had the host's place already. Once the manager has the window normal, the host's place is
+    // asked again.
+    if (!MaximisedOnScreen(*this) && reasserted_ < kMostReasserts) {
+      ++reasserted_;
+      PlaceOnScreen(*this, applied_);
+    }
+    return;
+  }
   applied_ = now;
   last_model_rect_ = now;
   last_request_ = QRect();  // the program's next request is a new one
