@@ -79,6 +79,15 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
+// Ctrl+Page Down's result display, once its table ("Ergebnis") has the keyboard: a key sent before would go
+// to the page before.
+void WaitForTheResultDisplay(Quillar& quillar) {
+  quillar.WaitFor(
+      [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
+      "page 1 of the result");
+  quillar.WaitForKeyboard("Ergebnis");
+}
+
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
   // Definitions that rate energy: the result page, its print and the letter show an energy value.
@@ -201,10 +210,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   // Ctrl+Page Down shows the result display.
   x.Click(list->rect);
   x.Key("ctrl+Next");
-  quillar.WaitFor(
-      [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
-      "page 1 of the result");
-  quillar.Settled();
+  WaitForTheResultDisplay(quillar);
   x.Screenshot(ShotName("page1"));
   // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts as the
   // page shows them, the energy of the four foods among them.
@@ -284,10 +290,7 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
     const double mark = MarkOf(result, analysis);
     x.Click(result.Control(analysis, kList)->rect);
     x.Key("ctrl+Next");
-    quillar.WaitFor(
-        [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
-        "page 1 of the result");
-    quillar.Settled();
+    WaitForTheResultDisplay(quillar);
     x.Screenshot(ShotName(shots + "-page1"));
     if (print) display = PrintedText(x, quillar, shots + "-display_print", "balanced");
     return mark;
