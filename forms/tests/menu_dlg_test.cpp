@@ -5,6 +5,7 @@
 #include "menu/menu_dlg.h"
 
 #include <QImage>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,7 @@ class MenuDialogTest : public ShellFormsTest {
   void TearDown() override {
     for (const int id : kLaterButtons) SetMenuCommand(id, nullptr);
     SetMenuRestoreRun(nullptr);
+    SetBackupNameClock(nullptr);
     Ran().clear();
     CloseShell();
   }
@@ -739,6 +741,13 @@ TEST_F(MenuDialogTest, AFullBackupAndItsRestoreRunFromTheMenu) {
   Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);
   win::SetHeadless(false);
   KTSetIniInteger(10074, 3);
+  // Each backup name a minute of its own: the restore's own backup, taken first, would otherwise wait for
+  // the minute after the menu's backup.
+  SetBackupNameClock([minute = 0]() mutable {
+    std::tm time{};
+    time.tm_year = 126, time.tm_mon = 11, time.tm_mday = 15, time.tm_hour = 9, time.tm_min = minute++ % 60;
+    return time;
+  });
   CMenuDlg& menu = Open();
   MenuSink sink;
   win::ScopedInteractionSink scope(sink);
