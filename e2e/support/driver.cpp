@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -125,6 +126,14 @@ std::string MissingTools(Manager manager) {
     for (const char* tool : {"metacity", "wmctrl"})
       if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
+}
+
+std::string DesktopName(const Desktop& desktop) {
+  return std::string(desktop.manager == Manager::kMetacity ? "Metacity" : "Openbox") + desktop.screen;
+}
+
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+  *out << (desktop.manager == Manager::kMetacity ? "metacity " : "openbox ") << desktop.screen;
 }
 
 // On a machine busier than its cores every wait is longer by that much (up to four times), read once at
@@ -578,6 +587,26 @@ std::string XServer::Property(unsigned long window, const std::string& name) con
   if (!window) return "";
   const std::string out = Client({"xprop", "-id", std::to_string(window), name});
   return out.find("not found") != std::string::npos || out.find("no such atom") != std::string::npos ? "" : out;
+}
+
+std::vector<unsigned long> XServer::ManagedWindows() const {
+  std::vector<unsigned long> managed;
+  const std::string list = Client({"xprop", "-root", "_NET_CLIENT_LIST"});
+  for (std::size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
+    managed.push_back(std::strtoul(list.c_str() + at, nullptr, 16));
+  return managed;
+}
+
+std::vector<unsigned long> XServer::TaskBarEntries() const {
+  std::vector<unsigned long> entries;
+  for (const unsigned long window : ManagedWindows())
+    if (Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos)
+      entries.push_back(window);
+  return entries;
+}
+
+bool XServer::Iconic(unsigned long window) const {
+  return Property(window, "WM_STATE").find("window state: Iconic") != std::string::npos;
 }
 
 Rect XServer::FrameGeometry(unsigned long window) const {

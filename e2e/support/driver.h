@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,17 @@ enum class Manager { kNone, kOpenbox, kMetacity, kWeston };
 // MissingTools(), and for metacity also metacity and wmctrl.
 std::string MissingTools(Manager manager);
 
+// A desktop the window manager matters on: openbox at full HD, metacity at a laptop's 1366x768.
+struct Desktop {
+  Manager manager;
+  const char* screen;
+};
+inline constexpr Desktop kDesktops[] = {{Manager::kOpenbox, "1920x1080"}, {Manager::kMetacity, "1366x768"}};
+// Its name in a test's name ("Metacity1366x768"), and as a test's parameter it is printed by what it is
+// (GoogleTest would print its bytes, a pointer among them).
+std::string DesktopName(const Desktop& desktop);
+void PrintTo(const Desktop& desktop, std::ostream* out);
+
 // An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given) with a window manager.
 class XServer {
  public:
@@ -163,6 +175,13 @@ class XServer {
   // The window is mapped and so are the windows it lies in (a window manager's frame): it is on the screen
   // unless another covers it.
   bool Viewable(unsigned long window) const;
+  // The window manager's list of the windows it manages (_NET_CLIENT_LIST): the mapped and the minimised ones.
+  std::vector<unsigned long> ManagedWindows() const;
+  // The windows a desktop's task bar shows: those managed that do not ask to be left off it
+  // (_NET_WM_STATE_SKIP_TASKBAR), in the list's order.
+  std::vector<unsigned long> TaskBarEntries() const;
+  // The window manager keeps the window minimised (its WM_STATE is Iconic).
+  bool Iconic(unsigned long window) const;
   // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
   Rect FrameGeometry(unsigned long window) const;
   // The text of one property of the window as xprop shows it ("" when it has none).

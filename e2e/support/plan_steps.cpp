@@ -37,6 +37,30 @@ Listing PlanSettled(const XServer& x, const fs::path& root) {
       x, root, [mark](const Listing& l) { return l.Mark() >= mark; }, "the input mark " + std::to_string(mark));
 }
 
+std::string PlanNotOnTop(const XServer& x, const Listing& shell, const fs::path& root, unsigned long frame) {
+  if (shell.TopLevel("Quillar")) return "the shell's frame shown";
+  const Window* menu = shell.TopLevel("Men\xC3\xBC");
+  if (!menu || !menu->x_window) return "no menu";
+  const Window* plan = FrameWithClient(PlanListing(root));
+  if (!plan || !plan->x_window) return "no plan window";
+  if (!x.Viewable(plan->x_window)) return "the plan window off the screen";
+  if (x.Viewable(frame)) return "the hidden frame on the screen";
+  if (!x.Above(menu->x_window, plan->x_window)) return "the menu below the plan window";
+  return "";
+}
+
+void WaitForThePlanOnTop(const XServer& x, Quillar& shell, const fs::path& root, unsigned long frame,
+                         const std::string& after) {
+  std::string fault;
+  try {
+    shell.WaitFor([&](const Listing& l) { return (fault = PlanNotOnTop(x, l, root, frame)).empty(); },
+                  "the plan window on top after " + after);
+  } catch (const Timeout& timeout) {
+    throw Timeout(std::string(timeout.what()) + ": " + fault);
+  }
+  x.Screenshot(ShotName("plan-after-" + after));
+}
+
 std::vector<pid_t> PlanModulesOf(const fs::path& root) {
   std::vector<pid_t> found;
   for (const auto& entry : fs::directory_iterator("/proc")) {

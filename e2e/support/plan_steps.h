@@ -31,6 +31,16 @@ Listing WaitForPlan(const XServer& x, const std::filesystem::path& root,
 // input did is done then.
 Listing PlanSettled(const XServer& x, const std::filesystem::path& root);
 
+// What keeps the plan window from being the working window, "" when it is: the shell's frame (its X window
+// given) hidden in the shell's listing and off the screen, the plan module's frame shown, on the screen and
+// below the menu placed above it.
+std::string PlanNotOnTop(const XServer& x, const Listing& shell, const std::filesystem::path& root,
+                         unsigned long frame);
+// Waits until the plan window is the working window (after `after`, which names the screenshot then); throws
+// Timeout with what kept it from being so.
+void WaitForThePlanOnTop(const XServer& x, Quillar& shell, const std::filesystem::path& root, unsigned long frame,
+                         const std::string& after);
+
 // The plan modules on this data root (others may run on the machine), by their process ids.
 std::vector<pid_t> PlanModulesOf(const std::filesystem::path& root);
 int PlanModulesRunning(const std::filesystem::path& root);

@@ -19,11 +19,6 @@ using namespace e2e;
 
 constexpr const char* kMenu = "Men\xC3\xBC";
 
-struct Desktop {
-  Manager manager;
-  const char* screen;
-};
-
 class PlanWindow : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
@@ -32,45 +27,8 @@ class PlanWindow : public ::testing::TestWithParam<Desktop> {
   }
 };
 
-// Named in the test's name by what it is (GoogleTest would print its bytes, a pointer among them).
-void PrintTo(const Desktop& desktop, std::ostream* out) {
-  *out << (desktop.manager == Manager::kMetacity ? "metacity " : "openbox ") << desktop.screen;
-}
-
-std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
-  return std::string(info.param.manager == Manager::kMetacity ? "Metacity" : "Openbox") + info.param.screen;
-}
-
-INSTANTIATE_TEST_SUITE_P(Desktops, PlanWindow,
-                         ::testing::Values(Desktop{Manager::kOpenbox, "1920x1080"},
-                                           Desktop{Manager::kMetacity, "1366x768"}),
-                         DesktopName);
-
-// What keeps the plan window from being the working window, "" when it is: the shell's frame hidden in the
-// model and off the screen, the plan module's frame shown, on the screen and below the menu placed above it.
-std::string PlanNotOnTop(const XServer& x, const Listing& l, const fs::path& root, unsigned long frame) {
-  if (l.TopLevel("Quillar")) return "the shell's frame shown";
-  const Window* menu = l.TopLevel(kMenu);
-  if (!menu || !menu->x_window) return "no menu";
-  const Window* plan = FrameWithClient(PlanListing(root));
-  if (!plan || !plan->x_window) return "no plan window";
-  if (!x.Viewable(plan->x_window)) return "the plan window off the screen";
-  if (x.Viewable(frame)) return "the hidden frame on the screen";
-  if (!x.Above(menu->x_window, plan->x_window)) return "the menu below the plan window";
-  return "";
-}
-
-void WaitForThePlanOnTop(const XServer& x, Quillar& shell, const fs::path& root, unsigned long frame,
-                         const std::string& after) {
-  std::string fault;
-  try {
-    shell.WaitFor([&](const Listing& l) { return (fault = PlanNotOnTop(x, l, root, frame)).empty(); },
-                  "the plan window on top after " + after);
-  } catch (const Timeout& timeout) {
-    throw Timeout(std::string(timeout.what()) + ": " + fault);
-  }
-  x.Screenshot(ShotName("plan-after-" + after));
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, PlanWindow, ::testing::ValuesIn(kDesktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 
 // A box of the shell is listed with its text and stands over the window it comes over on the screen; its OK
 // closes it. The window: the shell's frame (over_frame) or the plan window.

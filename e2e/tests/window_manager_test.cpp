@@ -336,7 +336,8 @@ TEST_P(WindowManager, TheAnalysisAndItsResultPageMaximisedAndClosedLeaveFrameAnd
 
 // Forms and the menu are transient for the frame from their first map on; the menu's minimise button
 // takes frame, menu and form away, and the window manager's activation (its list of windows, a task bar)
-// brings all three back, the frame maximised as it was and the menu above it.
+// brings all three back, the frame maximised as it was and the menu above it, the frame the program's one
+// entry of a task bar throughout.
 TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
   XServer x(GetParam().manager, Size());
   Quillar quillar(x, TestRoot("data"));
@@ -355,6 +356,8 @@ TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
                   "menu and form gone with the frame");
   EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_HIDDEN", true)) << x.Property(frame, "_NET_WM_STATE");
   x.Screenshot(ShotName("minimised"));
+  // A task bar shows the program by its frame alone: menu and form ask to be left off it.
+  EXPECT_EQ(std::vector<unsigned long>{frame}, x.TaskBarEntries());
 
   // The window manager's activation, as its list of windows or a task bar asks for it; asked again while
   // the manager declines it (it may take one request for a focus steal).
@@ -373,6 +376,7 @@ TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
   EXPECT_TRUE(x.Above(back.TopLevel("Menü")->x_window, frame));
   EXPECT_TRUE(x.Above(back.TopLevel("Klientenverwaltung")->x_window, frame));
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(back.TopLevel("Menü")->x_window)));
+  EXPECT_EQ(std::vector<unsigned long>{frame}, x.TaskBarEntries());
 }
 
 // The menu's maximise button takes the frame out of its maximised state and back: each time frame and

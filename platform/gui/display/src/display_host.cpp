@@ -246,8 +246,11 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   UseFrameMargins(window, wanted);
   const QRect rect = ModelRect(window);
   const bool shown = widget.isVisible();
-  // After a restore the place the window manager kept gives way to the model's below.
-  if (shown && !InState(widget, wanted)) widget.ShowInState(wanted);
+  // After a restore the place the window manager kept gives way to the model's below. A minimise or restore
+  // the window manager reported while the state asked was on its way is looked at first; the model's own new
+  // state is asked for at once.
+  if (shown && !InState(widget, wanted) && (wanted != widget.AskedState() || !widget.MinimiseReportAwaited()))
+    widget.ShowInState(wanted);
   if (wanted == Qt::WindowNoState) {
     // A place the program gave is kept inside the work area; a place the window manager or the user gave
     // stays. A window of its own learns where it went, unless it asks for the same place again after it
@@ -313,6 +316,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     }
     widget.winId();
     gui::detail::JoinTheProgramsGroup(widget);
+    if (LocalOwner(window)) gui::detail::LeaveOffTheTaskBar(widget);
     // Mapped in its state: a window hidden while minimised would come back as an icon.
     widget.ShowInState(wanted, true);
   }
@@ -370,6 +374,10 @@ void BringForward(HWND window, bool activate) {
   const auto it = State().widgets.find(window);
   // The off-screen platforms have no stacking to change.
   if (it == State().widgets.end() || !it->second || !it->second->isVisible() || !gui::HasDisplay()) return;
+  // A minimised program stays so: the activation of its window, or of one its minimised owner took along,
+  // would have the window manager restore it (the frame the model activates as it minimises it).
+  for (HWND w = window; w; w = LocalOwner(w))
+    if (IsIconic(w)) return;
   it->second->raise();
   RaiseOwnedWindows(window);
   // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
@@ -424,6 +432,9 @@ class SystemLoopWatch : public QObject {
     if (event->type() != QEvent::Show) return false;
     const auto* widget = qobject_cast<const QWidget*>(object);
     if (!widget || !(IsSystemDialog(*widget) || IsSystemPopupMenu(*widget))) return false;
+    // A box or dialog over a window of the program is no entry of a task bar of its own either; shown
+    // before it is mapped.
+    if (IsSystemDialog(*widget) && widget->parentWidget()) gui::detail::LeaveOffTheTaskBar(*widget);
     gui::detail::SyncHost();
     timer_.start();
     return false;

@@ -56,6 +56,7 @@ constexpr int kMostReasserts = 3;
 }  // namespace
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
+  state_asked_for_ = state;
   state_asked_.start();
   state_change_shown_ = !map;
   frames_announced_ = FrameAnnouncementsOf(*this);
@@ -259,12 +260,31 @@ void HostWidget::ReportGeometry() {
 }
 
 // The window manager minimised, restored or maximised the window (its buttons, its list of windows, a
-// pager): the window hears it as the system command. An owned window goes with its owner instead.
+// pager): the window hears it as the system command. An owned window goes with its owner instead: the
+// program is minimised and restored as one, by its window of its own (the frame), so that no window of it is
+// minimised by itself.
 void HostWidget::ReportState() {
   if (!IsWindow(window_) || GetParent(window_) != 0 || !IsWindowVisible(window_)) return;
-  if (LocalOwner(window_)) return;
-  if (state_asked_.isValid() && state_asked_.elapsed() < kStateChangeMs) return;
+  // While a change the host asked for is on its way, the window manager's reports may still name the state
+  // before it or one on the way: the state it shows once the change is done is looked at then, as the user's
+  // when it is another (a form minimised right after it opened, the plan window restored right after the
+  // menu minimised it).
+  if (state_asked_.isValid() && state_asked_.elapsed() < kStateChangeMs) {
+    if (!report_awaited_) {
+      report_awaited_ = true;
+      QTimer::singleShot(static_cast<int>(kStateChangeMs - state_asked_.elapsed()) + 1, this, [this] {
+        report_awaited_ = false;
+        ReportState();
+      });
+    }
+    return;
+  }
   const Qt::WindowStates state = windowState();
+  if (HWND owner = LocalOwner(window_)) {
+    while (LocalOwner(owner)) owner = LocalOwner(owner);
+    if ((state & Qt::WindowMinimized) && !IsIconic(owner)) ::SendMessage(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return;
+  }
   UINT command = 0;
   if ((state & Qt::WindowMinimized) && !IsIconic(window_))
     command = SC_MINIMIZE;

@@ -44,6 +44,13 @@ class HostWidget : public QWidget {
   // announced the frame it gives the widget in the new state (a restored window has the maximised one's
   // until then).
   bool StateChangeOnItsWay() const;
+  // The state the host last asked for, and whether the window manager reported the window minimised or
+  // restored against it while that change was on its way: that report is looked at once the change is done
+  // (it may be the user's), and the host does not ask for the state again meanwhile.
+  Qt::WindowStates AskedState() const { return state_asked_for_; }
+  bool MinimiseReportAwaited() const {
+    return report_awaited_ && ((windowState() ^ state_asked_for_) & Qt::WindowMinimized);
+  }
   // The window system placed the widget since it was last mapped: until then its geometry is what Qt kept
   // of its place before it was hidden.
   bool PlacedSinceMapped() const { return placed_since_mapped_; }
@@ -74,8 +81,10 @@ class HostWidget : public QWidget {
   QRect applied_;
   QMargins margins_used_;
   QElapsedTimer state_asked_;
-  bool reassert_pending_ = false;  // a pop-up's place is to be asked again once its configures have come
-  int reasserted_ = 0;             // times the place now applied was asked again
+  Qt::WindowStates state_asked_for_;  // the state of the last ask
+  bool report_awaited_ = false;       // a report came during the change asked, looked at once it is done
+  bool reassert_pending_ = false;     // a pop-up's place is to be asked again once its configures have come
+  int reasserted_ = 0;                // times the place now applied was asked again
   bool taking_back_ = false;
   QElapsedTimer taking_back_since_;
   bool state_change_shown_ = false;  // the change was asked of a shown widget

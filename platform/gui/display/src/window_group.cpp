@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,16 +61,21 @@ xcb_window_t GroupLeader(xcb_connection_t* connection, xcb_window_t window, xcb_
   return leader;
 }
 
+// The X connection and the widget's X window; no connection without an X display or a native window.
+std::pair<xcb_connection_t*, xcb_window_t> XWindowOf(const QWidget& widget) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  const QWindow* handle = widget.windowHandle();
+  if (!x11 || !x11->connection() || !handle) return {nullptr, XCB_WINDOW_NONE};
+  return {x11->connection(), static_cast<xcb_window_t>(handle->winId())};
+}
+
 }  // namespace
 
 namespace gui::detail {
 
 void JoinTheProgramsGroup(const QWidget& widget) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  const QWindow* handle = widget.windowHandle();
-  if (!x11 || !x11->connection() || !handle) return;
-  xcb_connection_t* connection = x11->connection();
-  const auto window = static_cast<xcb_window_t>(handle->winId());
+  const auto [connection, window] = XWindowOf(widget);
+  if (!connection) return;
   const xcb_atom_t client_leader = Atom(connection, "WM_CLIENT_LEADER");
   if (client_leader == XCB_ATOM_NONE) return;
   const xcb_window_t leader = GroupLeader(connection, window, client_leader);
@@ -84,6 +91,26 @@ void JoinTheProgramsGroup(const QWidget& widget) {
   hints[kHintFields - 1] = leader;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields,
                       hints);
+  xcb_flush(connection);
+}
+
+void LeaveOffTheTaskBar(const QWidget& widget) {
+  const auto [connection, window] = XWindowOf(widget);
+  if (!connection) return;
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  if (state == XCB_ATOM_NONE) return;
+  std::vector<xcb_atom_t> atoms;
+  constexpr std::uint32_t kMostStates = 32;
+  if (const Reply old = Property(connection, window, state, XCB_ATOM_ATOM, kMostStates); old && old->format == 32) {
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(old.get()));
+    atoms.assign(values, values + xcb_get_property_value_length(old.get()) / 4);
+  }
+  for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    const xcb_atom_t skip = Atom(connection, name);
+    if (skip != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), skip) == atoms.end()) atoms.push_back(skip);
+  }
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(atoms.size()), atoms.data());
   xcb_flush(connection);
 }
 
