@@ -136,16 +136,22 @@ void PrintTo(const Desktop& desktop, std::ostream* out) {
   *out << (desktop.manager == Manager::kMetacity ? "metacity " : "openbox ") << desktop.screen;
 }
 
-// On a machine busier than its cores every wait is longer by that much (up to four times), read once at
-// the scenario's start; QUILLAR_E2E_SLOW asks for more.
+// On a machine busier than its cores every wait is longer by that much (up to four times), by the
+// highest load the scenario has seen so far, looked at again at most once a second: a test run starts its
+// scenarios first, before the other tests load the machine, and a factor read once then stayed at one for
+// waits that came under the full load. QUILLAR_E2E_SLOW asks for more.
 static double LoadFactor() {
-  static const double factor = [] {
+  static double factor = 1.0;
+  static Clock::time_point looked;
+  const Clock::time_point now = Clock::now();
+  if (looked == Clock::time_point() || now - looked >= std::chrono::seconds(1)) {
+    looked = now;
     std::ifstream load("/proc/loadavg");
     double one_minute = 0;
     load >> one_minute;
     const double cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(one_minute / cores, 1.0, 4.0);
-  }();
+    factor = std::max(factor, std::clamp(one_minute / cores, 1.0, 4.0));
+  }
   return factor;
 }
 

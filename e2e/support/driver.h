@@ -28,7 +28,7 @@ struct Timeout : std::runtime_error {
 // The programs the suite needs that are not installed, blank-separated; empty when all are there.
 std::string MissingTools();
 
-// Scaled by QUILLAR_E2E_SLOW (a factor) for slow machines.
+// Scaled by the machine's load (see LoadFactor) and by QUILLAR_E2E_SLOW (a factor) for slow machines.
 std::chrono::milliseconds Patience(int milliseconds);
 
 // Looks at the condition until it holds or the time is up; answers whether it held.
