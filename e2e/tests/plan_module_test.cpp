@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,18 +42,33 @@ constexpr const char* kInsertByKey = "Lebensmittelschl\xC3\xBCssel";
 constexpr const char* kFrame = "Quillar - Quillar - Plan";
 constexpr const char* kAbout = "Quillar -  Planmodul";
 
-// One number per session row, in key order, from the query over the rows' plan data f25.
-std::vector<int> StoredPlanNumbers(const fs::path& root, const char* sql) {
-  std::vector<int> numbers;
+// Runs the query over the session table, handing each row to `row`; false when the table could not be
+// read. The plan module may be writing it meanwhile: the read waits for the writer's lock, and a read
+// that failed is never taken for an empty table.
+bool ReadSessions(const fs::path& root, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
   sqlite3* db = nullptr;
+  bool done = false;
   if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
       SQLITE_OK) {
+    sqlite3_busy_timeout(db, static_cast<int>(Patience(10000).count()));
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK)
-      while (sqlite3_step(query) == SQLITE_ROW) numbers.push_back(sqlite3_column_int(query, 0));
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+      int step;
+      while ((step = sqlite3_step(query)) == SQLITE_ROW) row(query);
+      done = step == SQLITE_DONE;
+    }
     sqlite3_finalize(query);
   }
   sqlite3_close(db);
+  return done;
+}
+
+// One number per session row, in key order, from the query over the rows' plan data f25; nothing when the
+// table could not be read.
+std::vector<int> StoredPlanNumbers(const fs::path& root, const char* sql) {
+  std::vector<int> numbers;
+  if (!ReadSessions(root, sql, [&](sqlite3_stmt* query) { numbers.push_back(sqlite3_column_int(query, 0)); }))
+    numbers.clear();
   return numbers;
 }
 
@@ -97,29 +113,27 @@ void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
 
-// The plan data of the only session row, as stored.
-std::string StoredPlan(const fs::path& root) {
+// The plan data of the only session row, as stored; none when the table could not be read.
+std::optional<std::string> StoredPlan(const fs::path& root) {
   std::string bytes;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT f25 FROM data", -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW) {
-      const auto* blob = static_cast<const char*>(sqlite3_column_blob(query, 0));
-      if (blob) bytes.assign(blob, static_cast<std::size_t>(sqlite3_column_bytes(query, 0)));
-    }
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
+  bool first = true;
+  if (!ReadSessions(root, "SELECT f25 FROM data", [&](sqlite3_stmt* query) {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(query, 0));
+        if (first && blob) bytes.assign(blob, static_cast<std::size_t>(sqlite3_column_bytes(query, 0)));
+        first = false;
+      }))
+    return std::nullopt;
   return bytes;
 }
 
 // The stored plan's foods in their order, each with the amount it holds: a food's record follows its
 // key text; its amount is the second double after its texts.
-std::vector<std::pair<std::string, bool>> StoredFoodsWith150g(const fs::path& root,
-                                                              const std::vector<std::string>& keys) {
-  const std::string plan = StoredPlan(root);
+// None when the table could not be read.
+using StoredFoods = std::vector<std::pair<std::string, bool>>;
+std::optional<StoredFoods> StoredFoodsWith150g(const fs::path& root, const std::vector<std::string>& keys) {
+  const std::optional<std::string> stored = StoredPlan(root);
+  if (!stored) return std::nullopt;
+  const std::string& plan = *stored;
   std::vector<std::pair<std::size_t, std::string>> found;
   for (const std::string& key : keys)
     for (std::size_t at = plan.find(key); at != std::string::npos; at = plan.find(key, at + 1))
@@ -251,8 +265,10 @@ void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std
                    const std::string& what) {
   x.Key("ctrl+s");
   const std::vector<std::string> keys = {"C100100", "C100200"};
-  Eventually([&] { return StoredFoodsWith150g(root, keys) == foods; }, Patience(15000));
-  EXPECT_EQ(foods, StoredFoodsWith150g(root, keys)) << what;
+  std::optional<StoredFoods> stored;
+  Eventually([&] { return (stored = StoredFoodsWith150g(root, keys)) == foods; }, Patience(15000));
+  ASSERT_TRUE(stored.has_value()) << what << ": the session table could not be read";
+  EXPECT_EQ(foods, *stored) << what;
 }
 
 // Editing in the plan grid by the keys alone, under a window manager: an amount typed and taken with
@@ -555,7 +571,7 @@ namespace {
 bool StoredInOrder(const fs::path& root, const std::vector<std::string>& texts) {
   return Eventually(
       [&] {
-        const std::string plan = StoredPlan(root);
+        const std::string plan = StoredPlan(root).value_or("");
         std::size_t at = 0;
         for (const std::string& text : texts) {
           at = plan.find(text, at);

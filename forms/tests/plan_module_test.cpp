@@ -238,9 +238,18 @@ TEST_F(PlanPipeTest, ThePlanCodesRegisterRaiseAndForgetThePlanWindow) {
 
 // ---- the real plan module in a process of its own ----
 
+// The process's command line once its program has it: the start returns when the exec has begun, and
+// on a busy machine the new program's arguments may be set up only a moment later (empty until then).
+// Waits without running the loop, so that no report of the program is handled meanwhile.
 std::string CommandLine(long process) {
-  std::ifstream in("/proc/" + std::to_string(process) + "/cmdline", std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string text;
+  for (;;) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/cmdline", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!text.empty() || std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (char& c : text)
     if (c == '\0') c = ' ';
   return text;
