@@ -1,6 +1,7 @@
 #include "controls/protocol_form_dlg.h"
 
 #include "gui/dc.h"
+#include "gui/surface.h"
 
 LRESULT CProtocolFormDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_USER) {

@@ -13,6 +13,7 @@
 #include "controls/form_button.h"
 #include "forms_fixture.h"
 #include "gui/dc.h"
+#include "gui/surface.h"
 #include "gui_display/clipboard.h"
 #include "menu/client_sessions.h"
 #include "menu/menu_dlg.h"
