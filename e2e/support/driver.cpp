@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -149,7 +150,11 @@ static double LoadFactor() {
     std::ifstream load("/proc/loadavg");
     double one_minute = 0;
     load >> one_minute;
-    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on: a run confined to two (taskset) is as loaded as its two are.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const double cores = std::max(1, usable > 0 ? usable : static_cast<int>(std::thread::hardware_concurrency()));
     factor = std::max(factor, std::clamp(one_minute / cores, 1.0, 4.0));
   }
   return factor;
