@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -61,11 +62,12 @@ std::string WaitForStarts(const fs::path& record, const std::string& expected) {
   return text;
 }
 
-// Ctrl+D on the window with the focus, the print dialog taken as it comes up, and the text of its PDF (kept
-// among the artifacts).
-std::string PrintedText(const XServer& x, Quillar& quillar, const std::string& step, const std::string& root = "data") {
+// Ctrl+D on the window with the focus (or the given print), the print dialog taken as it comes up, and the
+// text of its PDF (kept among the artifacts).
+std::string PrintedText(const XServer& x, Quillar& quillar, const std::string& step, const std::string& root = "data",
+                        const std::function<void()>& print = {}) {
   const fs::path pdf = PrintThroughTheDialog(
-      x, quillar, TestRoot(root), [&] { x.Key("ctrl+d"); }, ShotName(step));
+      x, quillar, TestRoot(root), print ? print : [&] { x.Key("ctrl+d"); }, ShotName(step));
   if (pdf.empty()) return "<no PDF>";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName(step) + ".pdf"),
@@ -86,6 +88,16 @@ void WaitForTheResultDisplay(Quillar& quillar) {
       [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
       "page 1 of the result");
   quillar.WaitForKeyboard("Ergebnis");
+}
+
+// A click on the result display's "Analyse drucken": its Ctrl+D reached no window now and then under load.
+std::function<void()> ClickPrintDisplay(const XServer& x, Quillar& quillar) {
+  return [&x, &quillar] {
+    const Listing now = quillar.Current();
+    const Window* form = TopStartingWith(now, "Ergebnis f\xC3\xBCr Analyse: Klient: ");
+    const Window* button = form ? now.Control(*form, IDC_ANA_PRINT_DISPLAY) : nullptr;
+    if (button) x.Click(button->rect);
+  };
 }
 
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
@@ -214,7 +226,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   x.Screenshot(ShotName("page1"));
   // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts as the
   // page shows them, the energy of the four foods among them.
-  const std::string display = PrintedText(x, quillar, "display_print");
+  const std::string display = PrintedText(x, quillar, "display_print", "data", ClickPrintDisplay(x, quillar));
   for (const char* shown : {"Erika Muster", "Energie (CAL)", "2000kcal", "315kcal", "Calcium", "106mg"})
     EXPECT_NE(std::string::npos, display.find(shown)) << shown << "\n" << display;
   // The four grains hold no vitamin C: its nought keeps its row's unit, micrograms, and is no "0g".
@@ -292,7 +304,7 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
     x.Key("ctrl+Next");
     WaitForTheResultDisplay(quillar);
     x.Screenshot(ShotName(shots + "-page1"));
-    if (print) display = PrintedText(x, quillar, shots + "-display_print", "balanced");
+    if (print) display = PrintedText(x, quillar, shots + "-display_print", "balanced", ClickPrintDisplay(x, quillar));
     return mark;
   };
   const double balanced = analyse("balanced", true);
