@@ -3,6 +3,7 @@
 // (libfuzzer_entry.cpp); the replay (replay_main.cpp) drives it in every build with the inputs the
 // writers make, the stored seeds and the regression inputs, and checks what the reader made of each.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,5 +32,25 @@ void UsePrivateRoot();
 // A folder below the data root for the files of one run, emptied on every call.
 std::string ScratchFolder(std::string_view name);
 void WriteFile(const std::string& path, std::string_view bytes);
+
+// Inputs made of texts, each a length byte and that many bytes (cut at the input's end): up to `count` texts
+// read from `from` on, and the bytes that give them.
+inline std::vector<std::string> LengthPrefixedTexts(const std::uint8_t* data, std::size_t size, std::size_t from,
+                                                    std::size_t count) {
+  std::vector<std::string> texts;
+  for (std::size_t at = from; texts.size() < count && at < size;) {
+    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
+    ++at;
+    texts.emplace_back(reinterpret_cast<const char*>(data + at), length);
+    at += length;
+  }
+  return texts;
+}
+
+inline std::string LengthPrefixed(const std::vector<std::string>& texts) {
+  std::string bytes;
+  for (const std::string& text : texts) bytes += static_cast<char>(text.size()) + text;
+  return bytes;
+}
 
 }  // namespace fuzz

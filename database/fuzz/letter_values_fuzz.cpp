@@ -19,15 +19,7 @@ namespace {
 constexpr int kTexts = 7;
 
 std::vector<std::string> Texts(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> texts;
-  std::size_t at = 0;
-  while (texts.size() < kTexts && at < size) {
-    const std::size_t room = size - at - 1;
-    const std::size_t length = std::min<std::size_t>(data[at], room);
-    ++at;
-    texts.emplace_back(reinterpret_cast<const char*>(data + at), length);
-    at += length;
-  }
+  std::vector<std::string> texts = fuzz::LengthPrefixedTexts(data, size, 0, kTexts);
   texts.resize(kTexts);
   return texts;
 }
@@ -53,12 +45,6 @@ std::size_t Fields(const std::string& line) {
 }
 
 bool OneLine(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
-
-std::string Input(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& text : texts) bytes += static_cast<char>(text.size()) + text;
-  return bytes;
-}
 
 }  // namespace
 
@@ -103,13 +89,13 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Seed> WriterSeeds() {
   return {
-      {"client", Input({"00000001", "Frau", "Berta", "Beispiel",
-                        "Hauptstra\xDF"
-                        "e 1",
-                        "50667", "K\xF6ln"})},
-      {"no-fields", Input({"00000002", "", "", "", "", "", ""})},
+      {"client", fuzz::LengthPrefixed({"00000001", "Frau", "Berta", "Beispiel",
+                                       "Hauptstra\xDF"
+                                       "e 1",
+                                       "50667", "K\xF6ln"})},
+      {"no-fields", fuzz::LengthPrefixed({"00000002", "", "", "", "", "", ""})},
       {"semicolons-and-letters",
-       Input({"00000003", "Herr Dr.", "Jean-Luc", "M\xFCller; Sohn", "Am Ring 2", "01067", "Dresden"})},
+       fuzz::LengthPrefixed({"00000003", "Herr Dr.", "Jean-Luc", "M\xFCller; Sohn", "Am Ring 2", "01067", "Dresden"})},
   };
 }
 

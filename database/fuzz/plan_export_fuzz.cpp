@@ -43,14 +43,7 @@ bool Ready() {
 }
 
 std::vector<std::string> Texts(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> texts;
-  for (std::size_t at = 1; texts.size() < kTexts && at < size;) {
-    const std::size_t room = size - at - 1;
-    const std::size_t length = std::min<std::size_t>(data[at], room);
-    ++at;
-    texts.emplace_back(reinterpret_cast<const char*>(data + at), length);
-    at += length;
-  }
+  std::vector<std::string> texts = fuzz::LengthPrefixedTexts(data, size, 1, kTexts);
   texts.resize(std::max<std::size_t>(texts.size(), 3));
   return texts;
 }
@@ -105,9 +98,7 @@ std::size_t Cells(const std::string& line) {
 }
 
 std::string Input(bool vertical, const std::vector<std::string>& texts) {
-  std::string bytes(1, vertical ? '\1' : '\0');
-  for (const std::string& text : texts) bytes += static_cast<char>(text.size()) + text;
-  return bytes;
+  return std::string(1, vertical ? '\1' : '\0') + fuzz::LengthPrefixed(texts);
 }
 
 }  // namespace

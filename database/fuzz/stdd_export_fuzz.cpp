@@ -61,12 +61,6 @@ std::string Contents(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string Input(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& text : texts) bytes += static_cast<char>(text.size()) + text;
-  return bytes;
-}
-
 }  // namespace
 
 namespace fuzz {
@@ -75,14 +69,7 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
   static win::HeadlessSink unattended;
   win::ScopedInteractionSink boxes(unattended);
   if (!Ready()) std::abort();
-  std::vector<std::string> texts;
-  for (std::size_t at = 0; texts.size() < kHeadings && at < size;) {
-    const std::size_t room = size - at - 1;
-    const std::size_t length = std::min<std::size_t>(data[at], room);
-    ++at;
-    texts.emplace_back(reinterpret_cast<const char*>(data + at), length);
-    at += length;
-  }
+  const std::vector<std::string> texts = fuzz::LengthPrefixedTexts(data, size, 0, kHeadings);
   {
     CBlsUetrRec headings(1);
     CStddPosRec positions(1);
@@ -125,10 +112,10 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Seed> WriterSeeds() {
   return {
-      {"one-heading", Input({"Fr\xFChst\xFC"
-                             "ck"})},
-      {"a-week", Input({"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"})},
-      {"empty-heading", Input({""})},
+      {"one-heading", fuzz::LengthPrefixed({"Fr\xFChst\xFC"
+                                            "ck"})},
+      {"a-week", fuzz::LengthPrefixed({"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"})},
+      {"empty-heading", fuzz::LengthPrefixed({""})},
   };
 }
 
