@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/bde_database.h"
 #include "dbengine/cursor.h"
@@ -509,10 +510,19 @@ bool TableExists(const std::string& path) {
 
 BOOL CreateEveryTable() {
   BOOL all = 1;
+  std::vector<dbengine::NewTable> tables;
   for (const TableDefinition& d : EveryTableDefinition()) {
     const std::string path = HostPathOf(d.table_id);
-    if (!path.empty() && TableExists(path)) continue;
-    if (!CreateTableFromDefinition(d.table_id, false)) all = 0;
+    if (path.empty()) {
+      all = 0;
+      continue;
+    }
+    if (TableExists(path)) continue;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    tables.push_back({path, d.def, {}});
   }
+  // One batch: a new data folder waits for the disk once, not once a table.
+  if (!tables.empty() && !CBDEDatabase::Instance().Check(dbengine::CreateTables(tables))) all = 0;
   return all;
 }

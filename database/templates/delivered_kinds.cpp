@@ -1,11 +1,7 @@
 #include "templates/delivered_kinds.h"
 
 #include <iterator>
-#include <memory>
 
-#include "core/bde_database.h"
-#include "dbengine/cursor.h"
-#include "dbengine/unit_of_work.h"
 #include "framework/ansi_literal.h"
 
 namespace {
@@ -91,36 +87,28 @@ const DeliveredKind* DeliveredKinds(int& count) {
   return kRows;
 }
 
-bool WriteDeliveredRows(LONG table_id, const std::string& path) {
-  if (table_id != kArten && table_id != kGruppen && table_id != kProvider) return true;
+std::function<dbengine::Result(dbengine::Cursor&)> DeliveredRows(LONG table_id) {
+  if (table_id == kProvider)
+    return [](dbengine::Cursor& cursor) {
+      // The key browser and the category lists reach the food table's kinds through its provider's row.
+      dbengine::Record record = cursor.NewRecord();
+      std::uint16_t field = 1;
+      for (const char* text : {"B", "LS", kFoodTableProviderName}) record.Put(field++, text);
+      return cursor.Insert(record);
+    };
+  if (table_id != kArten && table_id != kGruppen) return {};
   const bool groups = table_id == kGruppen;
-  CBDEDatabase& database = CBDEDatabase::Instance();
-  // The rows go in with one commit, where no other unit is open: a commit a row costs a new data root
-  // hundreds of syncs.
-  std::unique_ptr<dbengine::UnitOfWork> unit;
-  if (dbengine::UnitOfWork::Begin({path}, unit) != dbengine::code::ok) unit.reset();
-  std::unique_ptr<dbengine::Cursor> cursor;
-  if (!database.Check(dbengine::OpenTable(path, "PARADOX", {}, cursor))) return false;
-  const auto committed = [&] {
-    cursor.reset();
-    return !unit || database.Check(unit->Commit());
+  return [groups](dbengine::Cursor& cursor) {
+    for (const DeliveredKind& row : kRows) {
+      if (groups == !row.gruppe[0]) continue;
+      // Food-table rows of the newer layout: type "B", provider "LS"; the shown name German until built.
+      dbengine::Record record = cursor.NewRecord();
+      std::uint16_t field = 1;
+      for (const char* text : {"B", "LS", row.art}) record.Put(field++, text);
+      if (groups) record.Put(field++, row.gruppe);
+      for (const char* text : {row.german, row.german, row.other, row.swedish}) record.Put(field++, text);
+      if (dbengine::Result r = cursor.Insert(record)) return r;
+    }
+    return dbengine::Result(dbengine::code::ok);
   };
-  if (table_id == kProvider) {
-    // The key browser and the category lists reach the food table's kinds through its provider's row.
-    dbengine::Record record = cursor->NewRecord();
-    std::uint16_t field = 1;
-    for (const char* text : {"B", "LS", kFoodTableProviderName}) record.Put(field++, text);
-    return database.Check(cursor->Insert(record)) && committed();
-  }
-  for (const DeliveredKind& row : kRows) {
-    if (groups == !row.gruppe[0]) continue;
-    // Food-table rows of the newer layout: type "B", provider "LS"; the shown name German until built.
-    dbengine::Record record = cursor->NewRecord();
-    std::uint16_t field = 1;
-    for (const char* text : {"B", "LS", row.art}) record.Put(field++, text);
-    if (groups) record.Put(field++, row.gruppe);
-    for (const char* text : {row.german, row.german, row.other, row.swedish}) record.Put(field++, text);
-    if (!database.Check(cursor->Insert(record))) return false;
-  }
-  return committed();
 }

@@ -4,8 +4,9 @@
 // Swedish; the search-table build shows the installation's language. The data folder's template
 // delivers the food table's provider "LS" in PROVIDER.
 
-#include <string>
+#include <functional>
 
+#include "dbengine/cursor.h"
 #include "framework/types.h"
 
 struct DeliveredKind {
@@ -20,6 +21,6 @@ struct DeliveredKind {
 const DeliveredKind* DeliveredKinds(int& count);
 inline constexpr const char* kFoodTableProviderName = "Lebensmittel";
 
-// Writes the delivered rows of ARTEN (103000), GRUPPEN (103001) or PROVIDER (100006) into the new empty
-// table file at the host path; another table id writes nothing. False when a row cannot be written.
-bool WriteDeliveredRows(LONG table_id, const std::string& path);
+// The delivered rows of ARTEN (103000), GRUPPEN (103001) or PROVIDER (100006), written through a cursor on
+// the new table as it is made; none for another table, which starts empty.
+std::function<dbengine::Result(dbengine::Cursor&)> DeliveredRows(LONG table_id);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/bde_database.h"
 #include "dbengine/cursor.h"
@@ -55,28 +56,20 @@ std::string AliasFolder(const char* alias) {
   return folder[0] ? framework::HostPath(folder) : std::string();
 }
 
-// One table of a definition in a template folder.
-bool CreateIn(const std::string& folder, const std::string& name, const TableDefinition& definition) {
-  const std::string path = (fs::path(folder) / name).string();
-  std::error_code error;
-  if (fs::exists(path, error)) return true;
-  // The temporary folder's templates hold the delivered kinds and groups.
-  if (!CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition.def, false))) return false;
-  if (WriteDeliveredRows(definition.table_id, path)) return true;
-  fs::remove(path, error);  // made again by the next call
-  return false;
-}
-
-bool CreateTemplate(const Template& t) {
+// The template's folder, and its tables not there yet for the batch.
+bool CollectTemplate(const Template& t, std::vector<dbengine::NewTable>& tables) {
   const std::string folder = AliasFolder(t.alias);
   if (folder.empty()) return false;
   std::error_code error;
   fs::create_directories(folder, error);
-  bool all = true;
   for (const TableDefinition& definition : EveryTableDefinition()) {
     const std::string name = FileIn(t.data_alias, T(definition.table_id));
-    if (!name.empty()) all = CreateIn(folder, name, definition) && all;
+    if (name.empty()) continue;
+    const std::string path = (fs::path(folder) / name).string();
+    // The temporary folder's templates hold the delivered kinds and groups.
+    if (!fs::exists(path, error)) tables.push_back({path, definition.def, DeliveredRows(definition.table_id)});
   }
+  bool all = true;
   if (FindTemplate(":VIRGIN4:") == &t)
     for (LONG id = kFirstSemaphore; id <= kLastSemaphore; ++id) {
       const std::string path = (fs::path(folder) / FileIn(":SEMAPHORE:", T(id))).string();
@@ -102,7 +95,10 @@ std::vector<std::string> TemplateFileNames(const std::string& template_alias) {
 
 BOOL CreateTemplateFolders() {
   bool all = true;
-  for (const Template& t : kTemplates) all = CreateTemplate(t) && all;
+  std::vector<dbengine::NewTable> tables;
+  for (const Template& t : kTemplates) all = CollectTemplate(t, tables) && all;
+  // Every template's new tables in one batch: a new data root waits for the disk once, not once a table.
+  if (!tables.empty() && !CBDEDatabase::Instance().Check(dbengine::CreateTables(tables))) all = false;
   return all ? 1 : 0;
 }
 
@@ -128,9 +124,9 @@ bool MakeMissingTemporaryTable(LONG table_id) {
     fs::remove(copy, error);
     if (fs::exists(path, error)) return true;
   }
-  if (dbengine::CreateTable(path.string(), definition->def, false) != dbengine::code::ok)
+  if (dbengine::CreateTables({{path.string(), definition->def, DeliveredRows(table_id)}}) != dbengine::code::ok)
     return fs::exists(path, error);
-  return WriteDeliveredRows(table_id, path.string());
+  return true;
 }
 
 bool CopyTemplateRows(const std::string& from, const std::string& to) {

@@ -43,10 +43,13 @@ bool FolderExists(const CString& folder) {
 void WriteDefaultAliases(const char* file) {
   char probe[4] = {};
   if (GetPrivateProfileSection(kSection, probe, sizeof probe, file) != 0) return;
+  // The file is written once for all of them, not once an alias.
+  win::ProfileWriteBatch batch;
   for (const AliasName& alias : kAliasNames) {
     WritePrivateProfileString(kSection, alias.name, alias.name, file);
     win::EnsureFolder(framework::HostPath(ResolveAliasValue(alias.name).view()));
   }
+  batch.Finish();
 }
 
 // Word counts as available when WORD names a folder and WINWORD has a value; taken with the whole store's

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "dbase_cursor.h"
 #include "dbengine/cursor.h"
@@ -145,6 +147,76 @@ Result RemoveUnused(const std::string& path) {
   return removed ? code::ok : Fail(code::file_error, path, errno);
 }
 
+// A table file built under a temporary name, waiting to go to the disk and take its name.
+struct Built {
+  std::string name, building;
+};
+
+void Discard(const std::string& building) {
+  ::unlink(building.c_str());
+  ::unlink((building + "-journal").c_str());
+}
+
+// The first rows, through a cursor on the file being built.
+Result Fill(const std::string& building, const std::function<Result(Cursor&)>& fill) {
+  std::shared_ptr<detail::TableFile> file;
+  if (Result r = detail::TableFile::Open(building, true, file)) return r;
+  for (const char* pragma : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF"})
+    if (Result r = detail::Run(file->db(), pragma, building)) return r;
+  detail::SqliteCursor cursor(file, true);
+  return fill(cursor);
+}
+
+// Builds the table under a temporary name. Nobody sees the file before its rename, so it has no journal
+// and no sync of its own: one that fails is removed, not rolled back, and Settle writes it to the disk.
+Result Build(const std::string& canonical, const TableDef& def, const std::function<Result(Cursor&)>& fill,
+             Built& built) {
+  built.name = canonical;
+  built.building = canonical + ".new";
+  Discard(built.building);
+  Result result = code::ok;
+  {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(built.building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const detail::Connection db(raw);
+    if (rc != SQLITE_OK) {
+      result = detail::FromSqlite(rc, raw, canonical);
+    } else {
+      detail::RegisterAnsiCollation(raw);
+      for (const char* sql : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF", "BEGIN"})
+        if (!result) result = detail::Run(raw, sql, canonical);
+      if (!result) result = BuildTable(raw, def, canonical);
+      if (!result) result = detail::Run(raw, "COMMIT", canonical);
+    }
+  }
+  if (!result && fill) result = Fill(built.building, fill);
+  if (result) Discard(built.building);
+  return result;
+}
+
+// The built files go to the disk, then take their names. The writeback of all starts before the first
+// wait, so that the later waits find their data written and committed with the first.
+Result Settle(const std::vector<Built>& built) {
+  std::vector<framework::FileDescriptor> files;
+  for (const Built& one : built) {
+    files.push_back(framework::FileDescriptor::Open(one.building, O_RDONLY));
+    if (files.back().valid()) ::sync_file_range(files.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  Result first = code::ok;
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    Result result = code::ok;
+    if (!files[i].valid() || ::fdatasync(files[i].get()) != 0)
+      result = Fail(code::file_error, built[i].name, errno);
+    else if (::rename(built[i].building.c_str(), built[i].name.c_str()) != 0)
+      result = Fail(code::file_error, built[i].name, errno);
+    if (!result) continue;
+    Discard(built[i].building);
+    if (!first) first = result;
+  }
+  return first;
+}
+
 }  // namespace
 
 Cursor::~Cursor() = default;
@@ -200,33 +272,49 @@ Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
     if (!replace) return Fail(code::file_error, canonical + " besteht bereits");
     if (Result r = RemoveUnused(canonical)) return r;
   }
-  // Built under a temporary name and renamed, so that no half-made table is ever seen. Whatever fails,
-  // the connection closes (rolling back what it began) and the half-made file goes.
-  const std::string building = canonical + ".new";
-  ::unlink(building.c_str());
-  Result result = code::ok;
-  {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const detail::Connection db(raw);
-    if (rc != SQLITE_OK) {
-      result = detail::FromSqlite(rc, raw, canonical);
-    } else {
-      detail::RegisterAnsiCollation(raw);
-      // No journal for a file nobody sees before its rename: one that fails is removed, not rolled back,
-      // and the commit syncs the file once instead of a journal and the file a step.
-      result = detail::Run(raw, "PRAGMA journal_mode=OFF", canonical);
-      if (!result) result = detail::Run(raw, "BEGIN", canonical);
-      if (!result) result = BuildTable(raw, def, canonical);
-      if (!result) result = detail::Run(raw, "COMMIT", canonical);
+  std::vector<Built> built(1);
+  if (Result r = Build(canonical, def, {}, built[0])) return r;
+  return Settle(built);
+}
+
+Result CreateTables(const std::vector<NewTable>& tables) {
+  Result first = code::ok;
+  const auto failed = [&](Result r) {
+    if (r && !first) first = r;
+  };
+  std::vector<Built> built;
+  for (const NewTable& table : tables) {
+    const std::string canonical = detail::CanonicalPath(table.path);
+    if (Result r = Validate(table.def, canonical)) {
+      failed(r);
+      continue;
     }
+    if (const std::string name = detail::ServerTableName(canonical); !name.empty()) {
+      // The server's own transaction makes the table whole; its rows follow as ordinary writes.
+      Result r = detail::PgTable::Create(name, table.def, false);
+      if (!r && table.fill) {
+        std::unique_ptr<Cursor> cursor;
+        r = OpenTable(canonical, "PARADOX", {}, cursor);
+        if (!r) r = table.fill(*cursor);
+        cursor.reset();
+        if (r) detail::PgTable::Delete(name);
+      }
+      failed(r);
+      continue;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(canonical, error)) {
+      failed(Fail(code::file_error, canonical + " besteht bereits"));
+      continue;
+    }
+    Built one;
+    if (Result r = Build(canonical, table.def, table.fill, one))
+      failed(r);
+    else
+      built.push_back(std::move(one));
   }
-  if (!result && ::rename(building.c_str(), canonical.c_str()) != 0) result = Fail(code::file_error, canonical, errno);
-  if (result) {
-    ::unlink(building.c_str());
-    ::unlink((building + "-journal").c_str());
-  }
-  return result;
+  failed(Settle(built));
+  return first;
 }
 
 Result DeleteTable(const std::string& path) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "framework/ansi_literal.h"
 #include "test_tables.h"
 
@@ -117,6 +119,51 @@ TEST(Table, RefusesDuplicateKeysAndWritesOnReadOnlyCursors) {
   EXPECT_EQ(code::table_not_found, ErrorStackEntry(1).code);
   EXPECT_EQ(code::no_more_errors, ErrorStackEntry(2).code);
   EXPECT_EQ(0, ErrorStackEntry(3).code);
+}
+
+// Tables made together: the filled one holds its rows, an existing one keeps its own, one whose fill
+// fails is not made, and no half-made file is left beside them. The made files keep a journal for the
+// writes that follow.
+TEST(Table, CreatesNewTablesTogetherWithTheirFirstRows) {
+  Engine engine;
+  const std::string filled = DataPath("FILLED.DB"), empty = DataPath("EMPTY.DB"), present = DataPath("THERE.DB"),
+                    broken = DataPath("BROKEN.DB");
+  ASSERT_EQ(0, CreateTable(present, ClientDef(), false));
+  {
+    auto cursor = Open(present);
+    ASSERT_EQ(0, Add(*cursor, "own", 1));
+  }
+  const auto rows = [](Cursor& cursor) -> Result {
+    for (const char* name : {"b", "a"})
+      if (Result r = Add(cursor, name, 1)) return r;
+    return code::ok;
+  };
+  const auto duplicate = [](Cursor& cursor) -> Result {
+    if (Result r = Add(cursor, "a", 1)) return r;
+    return Add(cursor, "a", 1);
+  };
+  EXPECT_EQ(code::file_error, CreateTables({{filled, ClientDef(), rows},
+                                            {present, ClientDef(), rows},
+                                            {empty, ClientDef(), {}},
+                                            {broken, ClientDef(), duplicate}}))
+      << "the first failure: the table that is there";
+  auto cursor = Open(filled);
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ("a1 b1 ", Walk(*cursor));
+  EXPECT_EQ(0, Add(*cursor, "c", 1)) << "the made table takes writes";
+  EXPECT_EQ("", Walk(*Open(empty)));
+  EXPECT_EQ("own1 ", Walk(*Open(present)));
+  EXPECT_FALSE(std::filesystem::exists(broken));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(filled).parent_path()))
+    EXPECT_EQ(".DB", entry.path().extension()) << entry.path();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(filled.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr));
+  ASSERT_EQ(SQLITE_ROW, sqlite3_step(stmt));
+  EXPECT_STREQ("delete", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
 }
 
 TEST(Engine, StartsOnceAndHandsOutDatabaseAndSessionHandles) {

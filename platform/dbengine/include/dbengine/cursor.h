@@ -4,6 +4,7 @@
 // index, and keeps its place by key across every write to the table.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,18 @@ DBENGINE_API Result OpenTable(const std::string& path, const std::string& driver
                               std::unique_ptr<Cursor>& cursor);
 // Creates (or, with replace, replaces) an empty table file.
 DBENGINE_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
+// A new table of a batch: its file, its definition, and what writes its first rows through a cursor on
+// it before it takes its name (none: the table stays empty).
+struct NewTable {
+  std::string path;
+  TableDef def;
+  std::function<Result(Cursor&)> fill;
+};
+// Creates tables that are not there yet, together: each is built and filled under a temporary name, then
+// all go to the disk with one wait and take their names, so that a crash leaves each whole or absent and
+// the batch costs one wait on the disk instead of one a table. A table that exists, or whose build or
+// fill fails, is not made; the others still are. The result is the first failure.
+DBENGINE_API Result CreateTables(const std::vector<NewTable>& tables);
 // Removes a table file; a sharing violation while any process has it open.
 DBENGINE_API Result DeleteTable(const std::string& path);
 // The table's change mark for this process: how many times another process was seen to have written the
