@@ -254,7 +254,12 @@ Condition PgCursor::AtOrBelow(const std::vector<Term>& terms, bool first_known) 
 
 Result PgCursor::Query(const Condition& condition, const std::string& tail, PgResult& result) {
   const std::string where = condition.sql.empty() ? std::string() : " WHERE " + condition.sql;
-  return PgServer::Get()->Run(Numbered(select_ + where + tail), condition.params, result, table_->name());
+  return Ask(Numbered(select_ + where + tail), condition.params, result);
+}
+
+Result PgCursor::Ask(const std::string& sql, const std::vector<PgParam>& params, PgResult& result) {
+  if (Result r = table_->Ready()) return r;
+  return PgServer::Get()->Run(sql, params, result, table_->name());
 }
 
 Result PgCursor::ReadRow(const PgResult& result, int row, Record& record) const {
@@ -343,7 +348,7 @@ Result PgCursor::Fetch(bool forward) {
         both.params = std::move(bounded.params);
         for (PgParam& param : blanks.params) both.params.push_back(std::move(param));
         const std::string limit = Limit(both, block_size_);
-        if (Result r = PgServer::Get()->Run(Numbered(both.sql + limit), both.params, rows, table_->name())) return r;
+        if (Result r = Ask(Numbered(both.sql + limit), both.params, rows)) return r;
       }
     }
   } else {
@@ -411,7 +416,7 @@ Result PgCursor::Current(Record* record) {
   if (!record) return code::ok;
   if (current_version_ != table_->version()) {
     PgResult row;
-    if (Result r = PgServer::Get()->Run(by_row_sql_, {PgText(std::to_string(row_id_))}, row, table_->name())) return r;
+    if (Result r = Ask(by_row_sql_, {PgText(std::to_string(row_id_))}, row)) return r;
     if (!row.rows()) return Fail(code::no_current_record, table_->name());
     Record fresh(layout_);
     if (Result r = ReadRow(row, 0, fresh)) return r;
@@ -429,7 +434,7 @@ Result PgCursor::RecordCount(std::uint32_t& count) {
   if (!has_range_) return table_->CountAll(count);
   PgResult counted;
   const std::string sql = Numbered("SELECT count(*) FROM " + table_->table() + " WHERE " + range_.sql);
-  if (Result r = PgServer::Get()->Run(sql, range_.params, counted, table_->name())) return r;
+  if (Result r = Ask(sql, range_.params, counted)) return r;
   count = static_cast<std::uint32_t>(counted.Integer(0, 0));
   return code::ok;
 }
@@ -439,7 +444,7 @@ Result PgCursor::IsEmpty(bool& empty) {
   PgResult any;
   const std::string where = range_.sql.empty() ? std::string() : " WHERE " + range_.sql;
   const std::string sql = Numbered("SELECT 1 FROM " + table_->table() + where + " LIMIT 1");
-  if (Result r = PgServer::Get()->Run(sql, range_.params, any, table_->name())) return r;
+  if (Result r = Ask(sql, range_.params, any)) return r;
   empty = any.rows() == 0;
   return code::ok;
 }
@@ -451,7 +456,7 @@ Result PgCursor::CheckWrite() const {
 
 Result PgCursor::Write(const std::string& sql, std::vector<PgParam> params, PgResult& result) {
   Forget();
-  return PgServer::Get()->Run(sql, params, result, table_->name());
+  return Ask(sql, params, result);
 }
 
 // The rows read ahead are still what the table holds after a write of this cursor's own current row
@@ -459,7 +464,7 @@ Result PgCursor::Write(const std::string& sql, std::vector<PgParam> params, PgRe
 // rows reads on without asking again.
 Result PgCursor::WriteCurrent(const std::string& sql, std::vector<PgParam> params, PgResult& result, bool place_kept) {
   if (!place_kept || block_version_ != table_->version()) return Write(sql, std::move(params), result);
-  if (Result r = PgServer::Get()->Run(sql, params, result, table_->name())) {
+  if (Result r = Ask(sql, params, result)) {
     Forget();
     return r;
   }

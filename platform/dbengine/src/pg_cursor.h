@@ -53,6 +53,8 @@ class PgCursor final : public Cursor {
   void ForgetWholeRange();
   Result Fetch(bool forward);
   Result Query(const Condition& condition, const std::string& tail, PgResult& result);
+  // Every statement of the cursor on its table: a twin of it gets its indexes first.
+  Result Ask(const std::string& sql, const std::vector<PgParam>& params, PgResult& result);
   Condition Terms(const std::vector<Term>& terms, bool upward, bool inclusive) const;
   Condition AtOrBelow(const std::vector<Term>& terms, bool first_known) const;
   PgParam Param(const Term& term) const;

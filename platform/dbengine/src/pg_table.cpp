@@ -65,15 +65,6 @@ constexpr const char* kMergingIndexes =
     "WHERE i.indrelid = $1::regclass AND a.amname = 'btree' AND pg_has_role(c.relowner, 'USAGE') "
     "AND NOT coalesce(c.reloptions @> '{deduplicate_items=off}', false) ORDER BY c.relname";
 
-// A write of this connection that no trigger sees: a table made, replaced or removed.
-Result MarkWrite(PgServer& server, const std::string& name) {
-  PgResult ignored;
-  return server.Run(
-      "INSERT INTO quillar_marks(name, writer, writes) VALUES($1, $2, 1) "
-      "ON CONFLICT (name, writer) DO UPDATE SET writes = quillar_marks.writes + 1",
-      {PgText(name), PgText(std::to_string(server.writer()))}, ignored, name);
-}
-
 std::unique_ptr<PgServer>& Instance() {
   static std::unique_ptr<PgServer> server;
   return server;
@@ -182,6 +173,7 @@ Result DropUnused(PgServer& server, const std::string& name, std::int32_t id) {
   if (Result r = server.Run("SELECT pg_try_advisory_xact_lock($1, $2)", key, taken, name)) return r;
   if (!taken.rows() || !taken.Integer(0, 0)) return Fail(code::sharing_violation, name);
   const std::string table = "t" + std::to_string(id);
+  if (Result r = server.DropTwin(table)) return r;
   if (Result r = server.Run("DROP TABLE IF EXISTS " + table, name)) return r;
   PgResult ignored;
   return server.Run("DELETE FROM quillar_tables WHERE id = $1", {PgText(std::to_string(id))}, ignored, name);
@@ -194,6 +186,38 @@ PgParam PgText(std::string text) {
   param.null = false;
   param.bytes = std::move(text);
   return param;
+}
+
+Result MarkWrite(PgServer& server, const std::string& name) {
+  PgResult ignored;
+  return server.Run(
+      "INSERT INTO quillar_marks(name, writer, writes) VALUES($1, $2, 1) "
+      "ON CONFLICT (name, writer) DO UPDATE SET writes = quillar_marks.writes + 1",
+      {PgText(name), PgText(std::to_string(server.writer()))}, ignored, name);
+}
+
+std::vector<std::pair<std::string, std::string>> IndexScript(const std::string& table, const std::string& base,
+                                                             const std::vector<PgIndex>& indexes) {
+  // Every index orders by its fields, blanks first as locally, then by row; a unique one also keeps
+  // its fields unique. None merges equal keys (kMergingIndexes says why). The primary's fields have
+  // an index only where it has any: the row id's primary key serves the rest.
+  std::vector<std::pair<std::string, std::string>> script;
+  for (std::size_t seq = 0; seq < indexes.size(); ++seq) {
+    const std::vector<std::uint16_t>& fields = indexes[seq].fields;
+    if (seq == 0 && fields.empty()) continue;
+    const std::string index = base + "_" + std::to_string(seq);
+    script.emplace_back(index, "CREATE INDEX " + index + " ON " + table + "(" + ColumnList(fields, " NULLS FIRST") +
+                                   (fields.empty() ? "rid" : ", rid") + ") WITH (deduplicate_items = off)");
+    if (indexes[seq].unique && !fields.empty())
+      script.emplace_back(index + "u", "CREATE UNIQUE INDEX " + index + "u ON " + table + "(" + ColumnList(fields, "") +
+                                           ") WITH (deduplicate_items = off)");
+  }
+  return script;
+}
+
+std::string WroteTrigger(const std::string& table, const std::string& base, std::int32_t id) {
+  return "CREATE TRIGGER " + base + "_wrote AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + table +
+         " FOR EACH STATEMENT EXECUTE FUNCTION quillar_wrote('" + std::to_string(id) + "')";
 }
 
 PgParam PgValue(const FieldDesc& field, const Record::Value& value) {
@@ -749,16 +773,20 @@ Result PgTable::NextRowId(std::int64_t& row_id) {
 
 Result PgTable::Empty() {
   PgServer& server = *PgServer::Get();
-  // A table emptied is refilled in the same transaction (a complete restore): its indexes of older
-  // tables stop merging equal keys first. Only those this session may change; the setting takes the
-  // index's lock that only other changes of it wait for, never a reader or writer.
-  PgResult merging;
-  if (Result r = server.Run(kMergingIndexes, {PgText(table_)}, merging, name_)) return r;
-  for (int row = 0; row < merging.rows(); ++row) {
-    const std::string index(PQgetvalue(merging.get(), row, 0), PQgetlength(merging.get(), row, 0));
-    if (Result r = server.Run("ALTER INDEX " + index + " SET (deduplicate_items = off)", name_)) return r;
+  bool twinned = false;
+  if (Result r = server.MakeTwin(*this, twinned)) return r;
+  if (!twinned) {
+    // A table emptied is refilled in the same transaction (a complete restore): its indexes of older
+    // tables stop merging equal keys first. Only those this session may change; the setting takes the
+    // index's lock that only other changes of it wait for, never a reader or writer.
+    PgResult merging;
+    if (Result r = server.Run(kMergingIndexes, {PgText(table_)}, merging, name_)) return r;
+    for (int row = 0; row < merging.rows(); ++row) {
+      const std::string index(PQgetvalue(merging.get(), row, 0), PQgetlength(merging.get(), row, 0));
+      if (Result r = server.Run("ALTER INDEX " + index + " SET (deduplicate_items = off)", name_)) return r;
+    }
+    if (Result r = server.Run("DELETE FROM " + table_, name_)) return r;
   }
-  if (Result r = server.Run("DELETE FROM " + table_, name_)) return r;
   ++writes_;
   count_ = 0;
   count_valid_ = true;
@@ -797,21 +825,10 @@ Result PgTable::Create(const std::string& name, const TableDef& def, bool replac
   for (std::size_t i = 0; i < def.fields.size(); ++i)
     columns += ", " + Column(static_cast<std::uint16_t>(i + 1)) + " " + ServerType(def.fields[i].type);
   std::vector<std::string> script = {"CREATE TABLE " + table + "(" + columns + ")"};
-  // Every index orders by its fields, blanks first as locally, then by row; a unique one also keeps
-  // its fields unique. None merges equal keys (kMergingIndexes says why).
-  auto add_index = [&](int seq, const std::vector<std::uint16_t>& fields, bool unique) {
-    const std::string index = table + "_" + std::to_string(seq);
-    script.push_back("CREATE INDEX " + index + " ON " + table + "(" + ColumnList(fields, " NULLS FIRST") +
-                     (fields.empty() ? "rid" : ", rid") + ") WITH (deduplicate_items = off)");
-    if (unique && !fields.empty())
-      script.push_back("CREATE UNIQUE INDEX " + index + "u ON " + table + "(" + ColumnList(fields, "") +
-                       ") WITH (deduplicate_items = off)");
-  };
-  if (!def.key.empty()) add_index(0, def.key, true);
-  for (std::size_t i = 0; i < def.indexes.size(); ++i)
-    add_index(static_cast<int>(i + 1), def.indexes[i].fields, def.indexes[i].unique);
-  script.push_back("CREATE TRIGGER " + table + "_wrote AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + table +
-                   " FOR EACH STATEMENT EXECUTE FUNCTION quillar_wrote('" + std::to_string(id) + "')");
+  std::vector<PgIndex> indexes = {{"", def.key, !def.key.empty()}};
+  for (const IndexDesc& index : def.indexes) indexes.push_back({index.name, index.fields, index.unique});
+  for (auto& [index, sql] : IndexScript(table, table, indexes)) script.push_back(std::move(sql));
+  script.push_back(WroteTrigger(table, table, id));
   for (const std::string& sql : script)
     if (Result r = server.Run(sql, name)) return r;
   if (Result r = MarkWrite(server, name)) return r;

@@ -98,6 +98,19 @@ class PgServer {
   // Row ids of the table's sequence for this session alone, `count` of them.
   Result ReserveRowIds(const std::string& table, std::size_t count, std::vector<std::int64_t>& ids);
 
+  // A batching work (a complete restore) fills a table it empties as a twin: a table of the same columns
+  // in a schema of the work's own, first on this session's search path, so that every statement of the
+  // session names the twin. Its indexes but the unique ones are built once, before it is first read or
+  // as it lands; at the work's commit it takes the table's place. Until then the table's readers on other
+  // workstations read the rows it had, without waiting. `made` tells whether the table has a twin now;
+  // a table that cannot have one (not this user's own, granted to others) is emptied in place.
+  Result MakeTwin(PgTable& table, bool& made);
+  Result IndexTwin(const std::string& table);  // before this session reads or changes the table
+  Result LandTwins();                          // the twins take their tables' places
+  Result DropTwin(const std::string& table);   // the table is removed in the work
+  void ForgetTwins();                          // the work ended
+  void TwinIndexesUnsure();                    // a savepoint rolled back may have taken indexes along
+
  private:
   PgServer() = default;
   void TakeSettings(const ServerSettings& settings);
@@ -112,6 +125,17 @@ class PgServer {
   };
   std::vector<Held> held_;
 
+  struct Twin {
+    std::string name;    // the engine's name of the table
+    std::string schema;  // the table's own, as statements name it
+    std::int32_t id = 0;
+    std::vector<PgIndex> indexes;
+    bool indexed = false;  // every index is built
+  };
+  std::map<std::string, Twin> twins_;  // by the data table's name
+  std::string twin_schema_;            // the work's, empty while it has none
+  bool no_twins_ = false;              // the server refused the work a schema
+
   PGconn* conn_ = nullptr;
   std::uint64_t forks_ = 0;  // the process's forks when it connected: another value is a child's
   ServerSettings settings_;  // what it connected with
@@ -125,6 +149,15 @@ class PgServer {
 // The name a path's table has on the server (its file name), empty when it is no server table.
 std::string ServerTableName(const std::string& canonical_path);
 
+// The statements that make a table's indexes after its primary key, each with its index's name:
+// `indexes` as PgTable::indexes() has them, `table` the table as a statement names it, `base` its own name.
+std::vector<std::pair<std::string, std::string>> IndexScript(const std::string& table, const std::string& base,
+                                                             const std::vector<PgIndex>& indexes);
+// The trigger that counts the writes of table `id` (kMarkFunction) on `table` as a statement names it.
+std::string WroteTrigger(const std::string& table, const std::string& base, std::int32_t id);
+// A write of this connection that no trigger sees: a table made, replaced, removed or twinned.
+Result MarkWrite(PgServer& server, const std::string& name);
+
 class PgTable {
  public:
   static Result Open(const std::string& name, bool exclusive, std::shared_ptr<PgTable>& table);
@@ -136,6 +169,7 @@ class PgTable {
 
   const std::string& name() const { return name_; }
   const std::string& table() const { return table_; }  // the data table as statements name it
+  std::int32_t id() const { return id_; }
   const std::shared_ptr<const Layout>& layout() const { return layout_; }
   const std::vector<PgIndex>& indexes() const { return indexes_; }  // [0] the primary
 
@@ -147,7 +181,9 @@ class PgTable {
   Result NextRowId(std::int64_t& row_id);
   void DropRowIds();
   Result CountAll(std::uint32_t& count);
-  Result Empty();  // every row removed in one statement
+  Result Empty();  // every row removed in one statement, or the table's twin made (PgServer::MakeTwin)
+  // Before a statement reads or changes the table: its twin gets its indexes.
+  Result Ready() { return PgServer::Get()->IndexTwin(table_); }
 
  private:
   PgTable() = default;

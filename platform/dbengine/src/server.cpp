@@ -50,6 +50,7 @@ void EndWork(detail::PgServer& server) {
   server.batching = false;
   server.work_open = false;
   server.work_failed = false;
+  server.ForgetTwins();
   server.Stale();
 }
 
@@ -92,6 +93,9 @@ Result ServerWork::Commit() {
   // A unit still open, or a failed statement (after which the server would answer COMMIT with a
   // rollback): nothing of the work lands.
   if (!server->unit_open) server->SendHeld();
+  // The tables it filled as twins take their places: a failure there is the work's.
+  if (!server->unit_open && !server->work_failed && !server->TransactionFailed() && server->LandTwins())
+    server->work_failed = true;
   if (server->unit_open || server->work_failed || server->TransactionFailed()) {
     if (server->unit_open) detail::RollbackServerUnit();
     server->work_open = false;
@@ -190,6 +194,7 @@ void RollbackServerUnit() {
   server->unit_open = false;  // the failure that led here stays the one reported
   server->DropHeld();
   if (server->work_open) {
+    server->TwinIndexesUnsure();
     if (server->Run("ROLLBACK TO SAVEPOINT unit", "Arbeitsschritt") ||
         server->Run("RELEASE SAVEPOINT unit", "Arbeitsschritt"))
       server->work_failed = true;
@@ -207,6 +212,7 @@ Result KeepServerMark() { return PgServer::Get()->Run("RELEASE SAVEPOINT mark", 
 Result BackToServerMark() {
   PgServer& server = *PgServer::Get();
   server.DropHeld();  // every row held was inserted after the mark, whose statement sent those before
+  server.TwinIndexesUnsure();
   Result result = server.Run("ROLLBACK TO SAVEPOINT mark", "Arbeitsschritt");
   if (!result) result = server.Run("RELEASE SAVEPOINT mark", "Arbeitsschritt");
   if (result) return result;
