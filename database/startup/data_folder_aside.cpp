@@ -1,5 +1,7 @@
 #include "startup/data_folder_aside.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "dbengine/dbengine.h"
 #include "dbengine/server.h"
 #include "framework/cstring.h"
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -238,7 +241,23 @@ LONG ClearUserDataFolders() {
   return 0;
 }
 
+namespace {
+
+// The rebuilt folders' files and entries on the disk: a rebuild may write them without waiting for the
+// disk (dbengine::UnsyncedUnits) as long as the copy guards them.
+void SyncRebuiltFolders() {
+  for (const AsideFolderKind& kind : kAsideFolders) {
+    const fs::path folder = AliasFolder(kind.alias);
+    for (const fs::path& file : WorkstationFilesOf(folder, kind.picture_table))
+      framework::FileDescriptor::Open(file.string(), O_RDONLY).Sync();
+    framework::FileDescriptor::Open(folder.string(), O_RDONLY | O_DIRECTORY).Sync();
+  }
+}
+
+}  // namespace
+
 void DataFolderAside::Drop() {
+  SyncRebuiltFolders();
   std::error_code error;
   fs::remove_all(DropFolder(), error);
   fs::rename(AsideFolder(), DropFolder(), error);

@@ -17,7 +17,7 @@ class DataFolderAside {
   // The data folder's files replaced by the set-aside ones, then the set-aside folder removed; false when
   // a file of the data folder is held open (the set-aside folder is kept for the next start).
   static bool PutBack();
-  // The rebuild succeeded: the set-aside copy goes.
+  // The rebuild succeeded: the set-aside copy goes, once the rebuilt folders are on the disk.
   static void Drop();
   // Whether a complete set-aside copy waits (a run was killed while it rebuilt the data folder). A copy
   // still being written is removed: the data folder was not touched yet.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backup/archive_format.h"
@@ -22,6 +23,7 @@
 #include "core/module_tag.h"
 #include "core/work_stop.h"
 #include "dbengine/server.h"
+#include "dbengine/unit_of_work.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
@@ -192,7 +194,13 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
       if (result == 0) result = ClearUserDataFolders();
     }
   }
-  if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
+  if (result == 0) {
+    // The set-aside copy guards the emptied folders until they are synced as it goes: the reader's many
+    // units need not wait for the disk each.
+    std::optional<dbengine::UnsyncedUnits> unsynced;
+    if (aside && !server_work) unsynced.emplace();
+    result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
+  }
   if (result == 0) {
     // The restored data are taken over whole: the bars of these steps offer no stop here.
     const StopRefused must_finish;

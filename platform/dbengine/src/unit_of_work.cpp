@@ -65,6 +65,11 @@ void RollBack(UnitOfWork::State& state) {
 
 constexpr int kUnitCacheKiB = 64 * 1024;  // of each file of a unit, taken as its pages are read
 
+int& UnsyncedGuards() {
+  static int guards = 0;
+  return guards;
+}
+
 // Attaches the file (or opens it as the connection's main database, the first one: SQLite commits across
 // attached files atomically only with a main database on disk) and makes the unit's view of it.
 Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
@@ -93,6 +98,8 @@ Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
   if (Result r = detail::Run(state.connection->db, "PRAGMA " + schema + ".cache_size=-" + std::to_string(kUnitCacheKiB),
                              canonical))
     return r;
+  if (UnsyncedUnits::Active())
+    if (Result r = detail::Run(state.connection->db, "PRAGMA " + schema + ".synchronous=OFF", canonical)) return r;
   std::shared_ptr<detail::TableFile> view;
   if (Result r = detail::TableFile::OpenInUnit(base, state.connection, schema, view)) return r;
   state.bases.push_back(base);
@@ -101,6 +108,12 @@ Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
 }
 
 }  // namespace
+
+UnsyncedUnits::UnsyncedUnits() { ++UnsyncedGuards(); }
+
+UnsyncedUnits::~UnsyncedUnits() { --UnsyncedGuards(); }
+
+bool UnsyncedUnits::Active() { return UnsyncedGuards() > 0; }
 
 Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<UnitOfWork>& unit) {
   unit.reset();

@@ -102,3 +102,28 @@ TEST(UnitOfWork, AMarkTakesBackTheWritesAfterItAndKeepsThoseBefore) {
   }
   EXPECT_EQ(2u, Count(clients)) << "a unit left with its mark rolls back";
 }
+
+TEST(UnitOfWork, UnitsThatNeedNotWaitForTheDiskCommitAndRollBackAlike) {
+  Engine engine;
+  const std::string clients = DataPath("KUNDE.DB"), sessions = DataPath("SITZUNG.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(sessions, ClientDef(), false));
+  EXPECT_FALSE(UnsyncedUnits::Active());
+  {
+    const UnsyncedUnits outer;
+    { const UnsyncedUnits inner; }
+    EXPECT_TRUE(UnsyncedUnits::Active()) << "the guards nest";
+    for (const bool commit : {true, false}) {
+      std::unique_ptr<UnitOfWork> unit;
+      ASSERT_EQ(0, UnitOfWork::Begin({clients, sessions}, unit));
+      ASSERT_EQ(0, Add(*Open(clients), commit ? "bleibt" : "verworfen", 1));
+      ASSERT_EQ(0, Add(*Open(sessions), commit ? "bleibt" : "verworfen", 1));
+      if (commit) {
+        ASSERT_EQ(0, unit->Commit());
+      }
+    }
+    EXPECT_EQ("bleibt1 ", Walk(*Open(clients))) << "a unit left without commit rolls back";
+    EXPECT_EQ(1u, Count(sessions));
+  }
+  EXPECT_FALSE(UnsyncedUnits::Active());
+}

@@ -76,6 +76,8 @@ off_t FileDescriptor::Seek(off_t offset, int whence) const { return ::lseek(fd_,
 
 bool FileDescriptor::Truncate(off_t length) const { return ::ftruncate(fd_, length) == 0; }
 
+bool FileDescriptor::Sync() const { return ::fsync(fd_) == 0; }
+
 namespace {
 
 // 0, or the errno of the flock call; an interrupted wait is taken up again.

@@ -41,6 +41,19 @@ class DBENGINE_API UnitOfWork {
   std::unique_ptr<State> state_;
 };
 
+// While one lives, the units of work begun commit without waiting for the disk: for a rebuild of tables
+// that a copy of their files guards until they are synced (framework::FileDescriptor::Sync) and the copy
+// goes. Rollbacks, marks and a killed process's hot journals work as in any unit.
+class DBENGINE_API UnsyncedUnits {
+ public:
+  UnsyncedUnits();
+  ~UnsyncedUnits();
+  UnsyncedUnits(const UnsyncedUnits&) = delete;
+  UnsyncedUnits& operator=(const UnsyncedUnits&) = delete;
+
+  static bool Active();
+};
+
 // Rolls back the unit of work still open, if any (the process is about to end).
 DBENGINE_API void RollbackActiveUnit();
 

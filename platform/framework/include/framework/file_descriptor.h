@@ -48,6 +48,8 @@ class FRAMEWORK_API FileDescriptor {
   // The new position, or -1; whence as lseek's.
   off_t Seek(off_t offset, int whence) const;
   bool Truncate(off_t length) const;
+  // The file's data on the disk (fsync); false on failure, with errno.
+  bool Sync() const;
 
  private:
   int fd_ = -1;
