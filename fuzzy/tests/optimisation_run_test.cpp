@@ -53,6 +53,18 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
+// A started process's command line once it shows the given text: the start returns before the exec is
+// done, and until then the child still carries this program's command line.
+std::string CommandLineShowing(LONG process, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string line = Read("/proc/" + std::to_string(process) + "/cmdline");
+  while (line.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    line = Read("/proc/" + std::to_string(process) + "/cmdline");
+  }
+  return line;
+}
+
 std::vector<std::string> Lines(const fs::path& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -167,7 +179,7 @@ TEST_F(PlannerRun, TheInteractiveStartReturnsAtOnceWithThePlannerRunningUntilIts
   ASSERT_EQ(0, Run());
   const LONG planner = block_->plannerProcess;
   ASSERT_GT(planner, 0);
-  EXPECT_NE(std::string::npos, Read("/proc/" + std::to_string(planner) + "/cmdline").find("VM_BAT.BAT"));
+  EXPECT_NE(std::string::npos, CommandLineShowing(planner, "VM_BAT.BAT").find("VM_BAT.BAT"));
   EXPECT_TRUE(fs::exists(Opt("QUILWAIT.TXT"))) << "the semaphore stands while the planner runs";
   EXPECT_FALSE(fs::exists(Opt("ESSER.BO"))) << "an earlier result goes before the start";
   std::ofstream(Opt("go")) << "";
