@@ -107,10 +107,13 @@ void CPlanModuleArchive::AfterFoodItemRead(CPlanFoodItem& item, LONG amount_mode
   if (item.m_dPortion != 0) return;
   if (amount_mode == 1) {
     // A typed amount gave the number, rounded to hundredths of a portion: it stays as typed, where the
-    // number still follows from it (250 g of 60 g portions are 4,17 portions, not 250,2 g).
-    const bool gave_number =
-        item.m_dBasePortion > 0 && std::llround(item.m_dAmount * 100 / item.m_dBasePortion) == item.m_nNumber;
-    if (!gave_number) item.m_dAmount = item.m_nNumber * item.m_dBasePortion * 0.01;
+    // number still follows from it (250 g of 60 g portions are 4,17 portions, not 250,2 g). A row without
+    // a number carries only its amount, which no count could give back. A food without a base portion
+    // keeps the rule: the grid shows it without amounts.
+    const bool counted = item.m_dBasePortion > 0;
+    const bool gave_number = counted && std::llround(item.m_dAmount * 100 / item.m_dBasePortion) == item.m_nNumber;
+    const bool only_amount = counted && item.m_nNumber == 0;
+    if (!only_amount && !gave_number) item.m_dAmount = item.m_nNumber * item.m_dBasePortion * 0.01;
   } else if (amount_mode == 2 && item.m_dBasePortion > 0) {
     const double number = std::trunc(item.m_dAmount * 100 / item.m_dBasePortion);
     // Amounts no count of portions can hold leave the stored number.

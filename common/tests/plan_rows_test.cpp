@@ -370,6 +370,9 @@ TEST_F(PlanRows, ThePlanModuleReconcilesRowsWithoutOwnPortion) {
       // The amount typed that gave the number in hundredths stays as typed.
       {1, 0, 60, 250, 417, 250, 417},
       {1, 0, 60, 250, 418, 250.8, 418},
+      // A row that carries only an amount has no number to take one from: its amount stays.
+      {1, 0, 60, 120, 0, 120, 0},
+      {1, 0, 60, 0.3, 0, 0.3, 0},
   };
   CPlanModuleArchive variant;
   for (const auto& c : cases) {

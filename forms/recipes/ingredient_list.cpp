@@ -337,12 +337,15 @@ void CIngList::ReformatAmount(int column, int row) {
 void CIngList::OnRowChanged(int old_row, int new_row) {
   select_all_state_ = 0;
   if (!form_) return;
-  if (form_->ExtraColumns() > 0) {
-    const CFK key = GetRowKey(new_row);
-    SetPortionDropList(this, form_->CanEdit() ? 1 : 0, -5, old_row, new_row, key, &sizing_);
-    if (form_->NewFeatures()) SetPortionDropListText(this, form_->CanEdit() ? 1 : 0, -7, old_row, new_row, key, &naming_);
-  }
+  MoveDropLists(old_row, new_row);
   if (old_row != new_row) form_->UpdateCountLabel(new_row);
+}
+
+void CIngList::MoveDropLists(int old_row, int new_row) {
+  if (!form_ || form_->ExtraColumns() <= 0) return;
+  const CFK key = GetRowKey(new_row);
+  SetPortionDropList(this, form_->CanEdit() ? 1 : 0, -5, old_row, new_row, key, &sizing_);
+  if (form_->NewFeatures()) SetPortionDropListText(this, form_->CanEdit() ? 1 : 0, -7, old_row, new_row, key, &naming_);
 }
 
 void CIngList::OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) {

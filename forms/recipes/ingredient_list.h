@@ -76,6 +76,8 @@ class CIngList : public CFormList, public UndoListView {
   void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
   void OnTopHeadingClick(int column, int down) override;
   void OnRowChanged(int old_row, int new_row) override;
+  // The portion and name drop lists leave the old row and open in the new one, for its food.
+  void MoveDropLists(int old_row, int new_row);
   int OnQueryColumnResize(int column) override;
   void OnColumnResizing(int column, int* width) override;
   void OnColumnResized(int column, int* width) override;

@@ -143,6 +143,9 @@ bool IngredientForm::LoadRecipeOf(const CFK& key, bool redraw) {
     list.RepaintAll();
   }
   TestCanEdit();
+  // The rows are new: the current one gets its food's drop lists though the current row number may not
+  // have changed (row 0 before and after), which is when the list tells no row change.
+  if (list.GetRowCount() > 0) list.MoveDropLists(-1, list.GetCurrentRow());
   loading_ = false;
   return true;
 }

@@ -613,7 +613,7 @@ void StandardProtocolForm::OnNameChosen(const NamingListEntry* entry) {
   SPRowItem item;
   if (!list_->RowItem(row, item)) return;
   item.designation = entry->m_number;
-  KLModifySVLBezNum(&ProtocolKey(), &item.key, item.serving, item.designation);
+  KLModifySVLBezNum(&ProtocolKey(), &item.key, StoredServingNumber(item.serving, item.unit), item.designation);
   CString name;
   if (item.designation > 0) KLGetBezFromBezList(&item.key, item.designation, &name);
   SetNameDropList(list_.get(), portion_drop_lists_, -3, -1, row, item.key, &list_->naming_);

@@ -24,6 +24,8 @@
 #include "brunok/recipes.h"
 #include "brunok/search_tables.h"
 #include "common/arrays/chunk_buffer.h"
+#include "common/grid/cell_type.h"
+#include "common/grid/grid_cell.h"
 #include "common/grid/grid_edit.h"
 #include "common/picture/dib_file.h"
 #include "forms_dialog_ids.h"
@@ -1413,6 +1415,35 @@ TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothing
   name.m_number = 0;
   form->SendMessage(WM_USER, IngredientForm::kNameChosen, reinterpret_cast<LPARAM>(&name));
   EXPECT_EQ("Hafer", Cell(*form, 1, 0));
+}
+
+// The unit cell of the current row drops down the portions of that row's food, also right after a recipe
+// was loaded or stepped to with the first row current; a row left goes back to a text cell.
+TEST_F(IngredientFormTest, TheCurrentRowsUnitCellOffersItsFoodsPortionsAfterEveryLoad) {
+  SetNewFeatures(true);
+  const auto choices = [](IngredientForm& form, int row) {
+    CGridCell cell;
+    form.ListWindow()->GetCellRaw(3, row, &cell);
+    return cell.GetCellType() == kCellTypeDropList ? std::string(cell.GetChoiceList()) : std::string("<text>");
+  };
+  IngredientForm* form = Open(kMenu);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(6, form->ListWindow()->GetColumnCount());
+  ASSERT_EQ(0, form->ListWindow()->GetCurrentRow());
+  EXPECT_EQ("Portion\t50 g\nAndere...\n", choices(*form, 0)) << "food 1 and its serving";
+  EXPECT_EQ("<text>", choices(*form, 1));
+  Press(*form, VK_F3);
+  ASSERT_EQ(kSide, form->RecipeKeyRef());
+  ASSERT_EQ(0, form->ListWindow()->GetCurrentRow());
+  EXPECT_EQ("Andere...\n", choices(*form, 0)) << "food 2 has no serving";
+  form->ListWindow()->MoveToCell(1, 1);
+  Pump();
+  EXPECT_EQ("<text>", choices(*form, 0));
+  EXPECT_EQ("Andere...\n", choices(*form, 1)) << "the nested recipe";
+  Press(*form, VK_F3);
+  ASSERT_EQ(kSauce, form->RecipeKeyRef());
+  EXPECT_EQ("Portion\t50 g\nAndere...\n", choices(*form, form->ListWindow()->GetCurrentRow())) << "food 3";
+  Close(form);
 }
 
 // A double click on the name in the portion column modes opens the name and portion change dialog: its OK

@@ -13,6 +13,7 @@
 #include "kulbra/kulbra.h"
 #include "lists/protocol_drop_lists.h"
 #include "records/protocol_recs.h"
+#include "records/unit_recs.h"
 #include "saveno/saveno.h"
 #include "standard/sp_form.h"
 #include "window/window_model.h"
@@ -353,6 +354,62 @@ TEST_F(StandardProtocolFormTest, AChosenPortionIsTakenBeforeTheRowChangesAndCanB
   ASSERT_NE(nullptr, form->RowRecord(2));
   EXPECT_EQ(1, form->RowRecord(2)->ServingNumber);
   CloseForm(form);
+}
+
+
+// A position on a mass unit keeps it when a name is chosen for it, and gets it back when a portion chosen
+// for it is undone: its serving column holds the unit, not the -1 the row shows for a serving.
+TEST_F(StandardProtocolFormTest, AMassUnitPositionKeepsItsUnitThroughANameChoiceAndAnUndonePortion) {
+  {
+    CBlsMuRec mass(1);
+    mass.UnitId = 20000001;
+    mass.Singular = "Pfund";
+    mass.Plural = "Pfunde";
+    mass.Grams = 500;
+    ASSERT_EQ(1, mass.Insert());
+  }
+  const CFK protocol = Protocol("00", "EINER"), food = Food(1);
+  ASSERT_NE(0, KLModifySVLBezNum(&protocol, &food, 20000001, 0));
+  KTWriteNewFeatures(1);
+  KTReadIniFiles();
+  ASSERT_EQ(1, KTGetNewFeatures());
+  const auto stored = [&] {
+    StddPosEntry* position = KLGetSingleStddPos(&protocol, &food);
+    const std::pair<LONG, LONG> numbers =
+        position ? std::pair<LONG, LONG>{position->UnitNumber, position->NameNumber} : std::pair<LONG, LONG>{-9, -9};
+    KLDeleteSingleStddPos(position);
+    return numbers;
+  };
+  StandardProtocolForm* form = OpenOn(protocol);
+  ASSERT_NE(nullptr, form);
+  CSPList& list = *form->ListWindow();
+  ASSERT_EQ(1, list.GetRowCount());
+  EXPECT_EQ("Pfund", list.GetCellText(6, 0));
+  NamingListEntry name;
+  name.m_number = 2;
+  name.m_name = "Kruste";
+  list.SendMessage(WM_USER, KM_NAME_CHOSEN, reinterpret_cast<LPARAM>(&name));
+  Pump();
+  EXPECT_EQ((std::pair<LONG, LONG>{20000001, 2}), stored()) << "the name chosen, the unit kept";
+  list.MoveToCell(1, 0);
+  Pump();
+  ASSERT_NE(nullptr, list.sizing_);
+  ASSERT_GT(list.sizing_->GetCount(), 0);
+  list.SendMessage(WM_USER, KM_PORTION_CHOSEN, reinterpret_cast<LPARAM>(list.sizing_->GetAt(0)));
+  Pump();
+  EXPECT_EQ("Scheibe", list.GetCellText(6, 0));
+  ASSERT_EQ(1, form->UndoSteps().undo_available_);
+  form->RunUndo();
+  Pump();
+  EXPECT_EQ((std::pair<LONG, LONG>{20000001, 2}), stored()) << "the undone portion gives the unit back";
+  EXPECT_EQ("Pfund", list.GetCellText(6, 0));
+  CloseForm(form);
+  form = OpenOn(protocol);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ("Pfund", form->ListWindow()->GetCellText(6, 0)) << "read anew";
+  CloseForm(form);
+  KTWriteNewFeatures(0);
+  KTReadIniFiles();
 }
 
 }  // namespace

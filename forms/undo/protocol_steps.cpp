@@ -68,7 +68,7 @@ VerzehrDatenSatz RestoredValues(const VerzehrDatenSatz& saved) {
 }
 
 LONG ServingListNumber(const VerzehrDatenSatz& record) {
-  return record.UnitNumber > kServingListBase ? record.UnitNumber : record.ServingNumber;
+  return StoredServingNumber(record.ServingNumber, record.UnitNumber);
 }
 
 // Deleted positions go back where they stood: each run of neighbouring rows after the row that now
@@ -103,6 +103,8 @@ void ReinsertWhereTheyStood(UndoEntries entries, const UndoEntries& saved, const
 }
 
 }  // namespace
+
+LONG StoredServingNumber(LONG serving, LONG unit) { return unit > kServingListBase ? unit : serving; }
 
 // ---- Consumption ----
 
@@ -401,7 +403,8 @@ bool CMyUndRedoStepsSP::RunPortion(const CUndoPortionEdit& part, bool undo) {
   form_->ShowRowValues(part.row);
   StddPosEntry* position = KLGetSingleStddPos(&part.owner, &part.food);
   if (!position) return false;
-  KLModifySVLBezNum(&part.owner, &part.food, row->ServingNumber, row->NameNumber);
+  KLModifySVLBezNum(&part.owner, &part.food, StoredServingNumber(row->ServingNumber, row->UnitNumber),
+                    row->NameNumber);
   KLDeleteSingleStddPos(position);
   position = KLGetSingleStddPos(&part.owner, &part.food);
   if (position) list->SetCellText(6, part.row, position->UnitName);

@@ -6,6 +6,10 @@
 
 #include "undo/undo_steps.h"
 
+// What a position's serving column holds for a row's serving and unit: the mass unit when the row names
+// one (its serving number is then -1), else the serving.
+LONG StoredServingNumber(LONG serving, LONG unit);
+
 class CMyUndRedoStepsCon : public CMyUndRedoSteps {
  public:
   explicit CMyUndRedoStepsCon(CConDlg* form) : form_(form) {}

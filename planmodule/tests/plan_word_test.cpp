@@ -93,6 +93,47 @@ TEST_F(PlanWordTest, F8ShowsTheShoppingListOfThePlan) {
   EXPECT_FALSE(fs::exists(word_ / "shop.lst"));
 }
 
+// A row that carries only an amount (a food with a portion, but no count of portions) keeps it through the
+// plan window's reading and its save before F8: the shopping list buys those grams.
+TEST_F(PlanWordTest, F8BuysTheGramsOfRowsThatCarryOnlyAnAmount) {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+  const struct {
+    const char* code;
+    double amount;
+    LONG number;
+  } rows[] = {{"E200220", 120, 0}, {"F100200", 347, 100}};
+  for (const auto& row : rows) {
+    CFK food;
+    food.SetParts('B', "LS", row.code, nullptr);
+    auto* item = new CPlanFoodItem(food);
+    item->m_dPortion = 0;
+    item->m_dAmount = row.amount;
+    item->m_nNumber = row.number;
+    if (row.number) item->m_dPortion = row.amount;
+    plan->AppendChain(item);
+  }
+  Store(clients_[1], *plan);
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  std::string copied = "<none>";
+  driver_.Expect(kShoppingListTemplate).Then([&](HWND dialog) {
+    ::SendMessage(::GetDlgItem(dialog, 4289), BM_CLICK, 0, 0);
+    if (OpenClipboard(0)) {
+      if (const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))) {
+        copied = static_cast<const char*>(GlobalLock(block));
+        GlobalUnlock(block);
+      }
+      CloseClipboard();
+    }
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  Command(3142);
+  EXPECT_NE(std::string::npos, copied.find("\t120\tg\r\n")) << copied;
+  EXPECT_NE(std::string::npos, copied.find("\t347\tg\r\n")) << copied;
+}
+
 // A client's plan of four demonstration foods (a boiled egg and an omelette, two prepared forms of the raw
 // egg), two recipes and the vegetable soup, an X component of the table, with its search tables built: F8
 // shows the list summarized into what is bought, each food group under its separator.
