@@ -541,7 +541,7 @@ BOOL CKLRestore::ReadAllRecords() {
 }
 
 BOOL CKLRestore::SerInAll() {
-  if (!CheckAll()) {
+  if (!CopyGuardsRestore::Active() && !CheckAll()) {
     pass_count_ = 1, pass_ = 0;
     return 0;
   }

@@ -92,6 +92,25 @@ LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pic
 // the reader's cause.
 bool CheckTextPart(const char* file_name, CString& finding);
 
+// While one lives, a restore of a whole text part reads it once, without its check pass: a copy of the
+// folders it writes into (a complete restore's set-aside copy) puts them back when the reading fails, so
+// that a broken file changes nothing either way.
+class CopyGuardsRestore {
+ public:
+  CopyGuardsRestore() { ++Guards(); }
+  ~CopyGuardsRestore() { --Guards(); }
+  CopyGuardsRestore(const CopyGuardsRestore&) = delete;
+  CopyGuardsRestore& operator=(const CopyGuardsRestore&) = delete;
+
+  static bool Active() { return Guards() > 0; }
+
+ private:
+  static int& Guards() {
+    static int guards = 0;
+    return guards;
+  }
+};
+
 class CKLRestore;
 // The reader RestoreBegin made and RestoreEnd destroys, or null.
 CKLRestore* CurrentRestoreReader();
@@ -110,7 +129,8 @@ class CKLRestore {
   // 1 when a head line was read; 0 at the end of the text part (at_end) or after a reported error.
   BOOL SerInHead(CString& tag, CString& type, CString& provider, CString& code, LONG& number);
   // The check pass, then the writing pass; 1 when the whole text part was read and written. A broken
-  // record fails the check pass with its error and line, and nothing is written.
+  // record fails the check pass with its error and line, and nothing is written. Under a
+  // CopyGuardsRestore the writing pass alone.
   BOOL SerInAll();
   // The check pass alone, for a restore that then reads record by record through SerInHead: 1 when the
   // whole text part reads by its readers' rules. Nothing is written; after a pass reading starts again at

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backup/archive_format.h"
+#include "backup/restore.h"
 #include "brunok/backup.h"
 #include "brunok/nutrients.h"
 #include "brunok/portions.h"
@@ -196,9 +197,11 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   }
   if (result == 0) {
     // The set-aside copy guards the emptied folders until they are synced as it goes: the reader's many
-    // units need not wait for the disk each.
+    // units need not wait for the disk each, and a broken archive is found by the one reading pass.
     std::optional<dbengine::UnsyncedUnits> unsynced;
+    std::optional<CopyGuardsRestore> guarded;
     if (aside && !server_work) unsynced.emplace();
+    if (aside) guarded.emplace();
     result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
   }
   if (result == 0) {

@@ -242,6 +242,10 @@ TEST_F(StartupRestore, ABrokenBackupLeavesTheDatabaseAsItWas) {
   ASSERT_EQ(0, KDFoodStuffFilterReadFromAscFile(filters.c_str(), 0));
   const std::string pool = PoolText();
   EXPECT_NE(0, RestoreBackupArchive(0, 0, broken.c_str(), true, true));
+  LONG line = 0;
+  const std::string failure = BrunokSer_get_Error_Info(&line);
+  EXPECT_NE(std::string::npos, failure.find("Zeile " + std::to_string(line))) << failure;
+  EXPECT_GT(line, 1) << "the failure names the line where the archive broke off";
   EXPECT_EQ(before, Recipes()) << "the data folder was put back";
   EXPECT_EQ(pool, PoolText()) << "and the filter pool";
   EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
