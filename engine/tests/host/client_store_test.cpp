@@ -96,6 +96,19 @@ TEST_F(ClientStore, AClientFromTheDatabaseRoundsItsMeasures) {
   EXPECT_EQ(1, count_());
 }
 
+// A host that opened the database for itself keeps it open through the library's brackets.
+TEST_F(ClientStore, TheLibrarysBracketsLeaveTheHostsOpenDatabaseOpen) {
+  const CFK key = StoreClient(1.69, 60, 420);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_EQ(1, add_(&key));
+  ASSERT_EQ(1, ORVENAL(Lib(), KZSetClientNumDays)(Ids()[0], 5));
+  ClientDataRecord record;
+  EXPECT_EQ(1, BrunokClientGetData(&key, &record)) << "the host reads on after the library's brackets";
+  EXPECT_EQ(5, record.PlanningDays);
+  KLBDEExit();
+  EXPECT_EQ(0, BrunokClientGetData(&key, &record)) << "the host's end closed it";
+}
+
 TEST_F(ClientStore, RefusedKeysAddNothing) {
   CFK missing;
   missing.SetParts('C', "38", "00000099", "0001");
