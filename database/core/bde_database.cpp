@@ -34,7 +34,8 @@ std::string QueryTablePath(const std::string& path) {
 }
 
 // A practice with several workstations keeps the tables of ":DATEN:", ":REZEPTE:" and ":GRAFIK:" on its
-// database server: connected before the first table opens. The tables must never fall back to local files the others do not see.
+// database server: connected before the first table opens. The tables must never fall back to local files the others do
+// not see.
 dbengine::Result UseDatabaseServer() {
   char host[256] = {}, port[256] = {}, database[256] = {}, user[256] = {};
   if (!KTGetDatabaseServer(host, port, database, user) || dbengine::ServerInUse()) return dbengine::code::ok;
@@ -82,13 +83,18 @@ BOOL CBDEDatabase::OpenDatabase() {
   return database_open_;
 }
 
+BOOL CBDEDatabase::Hold(BOOL open) {
+  if (open) ++holders_;
+  return open;
+}
+
 BOOL CBDEDatabase::Open(BOOL start_engine, BOOL close_database_on_exit, const char* network_directory) {
   close_on_exit_ = close_database_on_exit;
   if (!engine_started_ && start_engine) {
     engine_started_ = Check(dbengine::InitEngine());
     if (engine_started_ && network_directory) Check(dbengine::StartSession(network_directory, session_));
   }
-  return OpenDatabase();
+  return Hold(OpenDatabase());
 }
 
 BOOL CBDEDatabase::OpenWithConfig(const char* working_directory, SHORT force_local, BOOL start_engine,
@@ -101,10 +107,15 @@ BOOL CBDEDatabase::OpenWithConfig(const char* working_directory, SHORT force_loc
     environment.configuration_file[0] = environment.language_driver[0] = environment.client_name[0] = '\0';
     engine_started_ = Check(dbengine::InitEngine());
   }
-  return OpenDatabase();
+  return Hold(OpenDatabase());
 }
 
 BOOL CBDEDatabase::Close() {
+  if (holders_ > 1) {
+    --holders_;
+    return 1;
+  }
+  holders_ = 0;
   if (idle_handler_) window::RemoveIdleHandler(idle_handler_);
   idle_handler_ = 0;
   if (database_open_ && close_on_exit_) {
@@ -123,6 +134,7 @@ BOOL CBDEDatabase::Close() {
 }
 
 void CBDEDatabase::CloseSpezial() {
+  holders_ = 0;
   if (idle_handler_) window::RemoveIdleHandler(idle_handler_);
   idle_handler_ = 0;
   if (database_open_ && close_on_exit_) {

@@ -2,6 +2,9 @@
 // CBDEDatabase: the one database object of the process. It starts and ends the engine, keeps the standard
 // database open, and owns the result check every engine call of the library passes through: success, the
 // quiet failure, a reported failure, or the fatal end of the process when the settings ask for it.
+// The open database is shared: each open that opened or joined it holds it, each close lets one holder go,
+// and only the last really closes, so that a library's own open and close inside a program that has the
+// database open leave the program's database alone.
 
 #include <functional>
 #include <memory>
@@ -17,7 +20,9 @@ class CBDEDatabase {
  public:
   BOOL Open(BOOL start_engine, BOOL close_database_on_exit, const char* network_directory);
   BOOL OpenWithConfig(const char* working_directory, SHORT force_local, BOOL start_engine, BOOL close_database_on_exit);
+  // Lets one holder go; the last closes the database, the session and the engine.
   BOOL Close();
+  // Closes whatever is open, however many hold it.
   void CloseSpezial();
   // 1 for success, 0 for a failure (the result code in the low 16 bits).
   BOOL Check(LONG result);
@@ -34,17 +39,21 @@ class CBDEDatabase {
   std::string GetErrorContext();
 
   BOOL IsOpen() const { return database_open_; }
+  // More than one open holds the database, so a close only lets one go.
+  bool IsShared() const { return holders_ > 1; }
 
   static CBDEDatabase& Instance();
 
  private:
   BOOL OpenDatabase();
+  BOOL Hold(BOOL open);
 
   dbengine::Handle database_ = 0;
   dbengine::Handle session_ = 0;
   BOOL engine_started_ = 0;
   BOOL database_open_ = 0;
   BOOL close_on_exit_ = 0;
+  int holders_ = 0;       // the opens that hold the open database; a failed open holds nothing
   int idle_handler_ = 0;  // the event loop's idle handler that releases the read locks
 };
 

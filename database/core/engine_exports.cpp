@@ -24,9 +24,13 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
 
 BRUNOK_API void KLBDEExit() {
   win::GuardExport(kBrunokModule, __func__, [&] {
-    FreeItemClipboard();
-    CloseNutrientCache(1);
-    CBDEDatabase::Instance().Close();
+    CBDEDatabase& database = CBDEDatabase::Instance();
+    // Another holder goes on working: its clipboard and cache stay with it.
+    if (!database.IsShared()) {
+      FreeItemClipboard();
+      CloseNutrientCache(1);
+    }
+    database.Close();
   });
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
+#include "brunok/clipboard.h"
 #include "brunok/engine.h"
 #include "dbengine/dbengine.h"
 #include "fresh_process.h"
@@ -24,6 +26,36 @@ class BDEDatabase : public ::testing::Test {
   CBDEDatabase& database = CBDEDatabase::Instance();
 };
 
+// A table of the data root of one text field with the rows, for the open database to read.
+std::string OneFieldTable(const char* file, const char* field, std::initializer_list<const char*> rows) {
+  const auto folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / file).string();
+  dbengine::TableDef def;
+  def.fields = {dbengine::MakeField(field, dbengine::FieldType::alpha, 20)};
+  def.key = {1};
+  EXPECT_EQ(0, dbengine::CreateTable(path, def, false));
+  std::unique_ptr<dbengine::Cursor> table;
+  EXPECT_EQ(0, dbengine::OpenTable(path, "", {}, table));
+  for (const char* row : rows) {
+    if (!table) break;
+    dbengine::Record record = table->NewRecord();
+    dbengine::PutText(record, 1, row);
+    EXPECT_EQ(0, table->Insert(record));
+  }
+  return path;
+}
+
+// The names of the table as the open database answers its query.
+std::string QueriedNames(CBDEDatabase& database, const std::string& path) {
+  std::unique_ptr<dbengine::Cursor> answer;
+  if (!database.Query(2, ("SELECT Name FROM '" + path + "'").c_str(), answer) || !answer) return "not read";
+  std::string seen;
+  dbengine::Record record = answer->NewRecord();
+  while (answer->Next(&record) == 0) seen += dbengine::GetText(record, 1);
+  return seen;
+}
+
 }  // namespace
 
 // In a process of its own: the error stack is the engine's, and the tests before it leave theirs.
@@ -38,6 +70,8 @@ TEST_F(BDEDatabase, OpensOnceAndClosesOnlyWhatItStarted) {
   EXPECT_EQ(1, KLBDEInit(1, 1));
   EXPECT_TRUE(dbengine::EngineStarted());
   EXPECT_EQ(1, KLBDEInit(1, 1)) << "the second start starts nothing";
+  EXPECT_EQ(1, database.Close()) << "the second start's close lets its share go";
+  EXPECT_TRUE(database.IsOpen());
   EXPECT_EQ(1, database.Close());
   EXPECT_FALSE(dbengine::EngineStarted());
   EXPECT_FALSE(database.IsOpen());
@@ -45,6 +79,47 @@ TEST_F(BDEDatabase, OpensOnceAndClosesOnlyWhatItStarted) {
   EXPECT_STREQ("/tmp", BDEEnvironmentRecord().working_directory);
   KLBDEExitSpezial();
   EXPECT_FALSE(dbengine::EngineStarted());
+}
+
+// A library that opens and closes the database around its own work inside a program that has it open.
+TEST_F(BDEDatabase, ALibrarysOwnStartAndEndLeaveTheProgramsDatabaseOpen) {
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  const std::string path = OneFieldTable("HALTER.DB", "Name", {"Programm"});
+  const CFK cheese("R A0 0100042", 'b');
+  ASSERT_EQ(0, KLClipAdd(&cheese, "K\xE4se"));
+  for (int library_call = 0; library_call < 2; ++library_call) {
+    EXPECT_EQ(1, KLBDEInit(1, 1)) << "the library joins";
+    EXPECT_EQ("Programm", QueriedNames(database, path));
+    KLBDEExit();
+    EXPECT_TRUE(database.IsOpen()) << "the program's database stays open";
+    EXPECT_TRUE(dbengine::EngineStarted());
+    EXPECT_EQ("Programm", QueriedNames(database, path)) << "and usable";
+    EXPECT_EQ(1, KLClipGetSize()) << "the program's item clipboard stays";
+  }
+  KLBDEExit();
+  EXPECT_FALSE(database.IsOpen()) << "the program's end closes it";
+  EXPECT_FALSE(dbengine::EngineStarted());
+  EXPECT_EQ(0, KLClipGetSize());
+  KLBDEExit();  // nothing left to close
+  EXPECT_FALSE(database.IsOpen());
+}
+
+TEST_F(BDEDatabase, AFailedStartHoldsNothingAndTheSpecialEndClosesForAll) {
+  EXPECT_EQ(0, KLBDEInit(0, 1)) << "no engine, no database";
+  EXPECT_FALSE(database.IsOpen());
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  KLBDEExit();
+  EXPECT_FALSE(database.IsOpen()) << "the failed start held no share";
+  EXPECT_FALSE(dbengine::EngineStarted());
+
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  KLBDEExitSpezial();
+  EXPECT_FALSE(database.IsOpen()) << "whoever holds it";
+  EXPECT_FALSE(dbengine::EngineStarted());
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  KLBDEExit();
+  EXPECT_FALSE(database.IsOpen()) << "the special end left no share behind";
 }
 
 TEST_F(BDEDatabase, ChecksResultsByTheirLowSixteenBits) {
@@ -87,22 +162,8 @@ TEST_F(BDEDatabase, FormsTheErrorStackAndContextOfTheLastFailure) {
 
 TEST_F(BDEDatabase, RunsQueriesByExampleAndSqlOnTheOpenDatabase) {
   ASSERT_EQ(1, KLBDEInit(1, 1));
-  const auto folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "ORT.DB").string();
-  dbengine::TableDef def;
-  def.fields = {dbengine::MakeField("Ort", dbengine::FieldType::alpha, 20)};
-  def.key = {1};
-  ASSERT_EQ(0, dbengine::CreateTable(path, def, false));
-  {
-    std::unique_ptr<dbengine::Cursor> table;
-    ASSERT_EQ(0, dbengine::OpenTable(path, "", {}, table));
-    for (const char* ort : {"Bonn", "Berlin", "Aachen"}) {
-      dbengine::Record record = table->NewRecord();
-      dbengine::PutText(record, 1, ort);
-      ASSERT_EQ(0, table->Insert(record));
-    }
-  }
+  const std::string path = OneFieldTable("ORT.DB", "Ort", {"Bonn", "Berlin", "Aachen"});
+  ASSERT_FALSE(HasFailure());
   const struct {
     SHORT language;
     std::string text;

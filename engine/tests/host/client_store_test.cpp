@@ -96,6 +96,38 @@ TEST_F(ClientStore, AClientFromTheDatabaseRoundsItsMeasures) {
   EXPECT_EQ(1, count_());
 }
 
+// A host that opened the database for itself keeps it open through the library's brackets.
+TEST_F(ClientStore, TheLibrarysBracketsLeaveTheHostsOpenDatabaseOpen) {
+  const CFK key = StoreClient(1.69, 60, 420);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_EQ(1, add_(&key));
+  ASSERT_EQ(1, ORVENAL(Lib(), KZSetClientNumDays)(Ids()[0], 5));
+  ClientDataRecord record;
+  EXPECT_EQ(1, BrunokClientGetData(&key, &record)) << "the host reads on after the library's brackets";
+  EXPECT_EQ(5, record.PlanningDays);
+  KLBDEExit();
+  EXPECT_EQ(0, BrunokClientGetData(&key, &record)) << "the host's end closed it";
+}
+
+// The number of persons is the session's own: the library's writes of the client leave it as stored.
+TEST_F(ClientStore, TheSessionsPersonsStayThroughTheLibrarysWrites) {
+  const CFK key = StoreClient(1.69, 60, 420);
+  {
+    const Db db;
+    ClientDataRecord record;
+    record.Persons = 4;
+    record.PersonsChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&key, &record, 2));
+  }
+  ASSERT_EQ(1, add_(&key));
+  const LONG id = Ids()[0];
+  EXPECT_EQ(1, ORVENAL(Lib(), KZSetClientNumDays)(id, 5));
+  EXPECT_EQ(1, ORVENAL(Lib(), KZSetClientDistSwitch)(id, 2));
+  const ClientDataRecord stored = Stored(key);
+  EXPECT_EQ(5, stored.PlanningDays);
+  EXPECT_EQ(4, stored.Persons);
+}
+
 TEST_F(ClientStore, RefusedKeysAddNothing) {
   CFK missing;
   missing.SetParts('C', "38", "00000099", "0001");

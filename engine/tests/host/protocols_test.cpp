@@ -150,6 +150,43 @@ TEST_F(Protocols, TheFilterLeavesOutTheBrandedLinesPseudoRows) {
   EXPECT_EQ(nullptr, get(id_ + 1, 0));
 }
 
+// A copy is a new session behind the client's last one, with the source's persons; the sessions the client
+// had keep their consumption.
+TEST_F(Protocols, ACopiedSessionFollowsTheClientsLastSession) {
+  Eat(key_, {{Food("C100100"), 100}});
+  ClientDataRecord persons;
+  persons.Persons = 4;
+  persons.PersonsChanged = 1;
+  ASSERT_EQ(1, DB(BrunokClientPutData(&key_, &persons, 2)));
+  CFK second = key_;
+  ASSERT_EQ(1, DB(BrunokNewSession(&second)));
+  Eat(second, {{Food("C100200"), 50}});
+  CFK copied(nullptr, 'b');
+  ORVENAL(Lib(), KZCopyVerzehr)(id_, &key_, &copied);
+  EXPECT_EQ(CString("0003"), copied.GetVersion());
+  EXPECT_EQ(key_.GetIdentTrimmed(), copied.GetIdentTrimmed());
+  const auto eaten = [](const CFK& session) {
+    std::vector<std::pair<std::string, double>> rows;
+    ConsumptionProtocol* protocol = BrunokGetVerzehrPtr();
+    DB(BrunokGetVerzehr(&session, protocol));
+    for (int i = 0; i < protocol->Positions.GetCount(); ++i) {
+      const auto* row = static_cast<ConsumptionPosition*>(protocol->Positions[i]);
+      rows.emplace_back(row->Key.GetKeyText().c_str(), row->Amount);
+    }
+    BrunokDeleteVerzehr(protocol);
+    return rows;
+  };
+  using Rows = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ((Rows{{"B LS C100100", 100}}), eaten(key_));
+  EXPECT_EQ((Rows{{"B LS C100200", 50}}), eaten(second));
+  EXPECT_EQ((Rows{{"B LS C100100", 100}}), eaten(copied));
+  EXPECT_EQ(4, Stored(copied).Persons);
+  CPointerArray* sessions = DB(BrunokClientGetSessionList(&key_, 0));
+  ASSERT_NE(nullptr, sessions);
+  EXPECT_EQ(3, sessions->GetCount());
+  BrunokClientRemoveList(sessions);
+}
+
 TEST_F(Protocols, SampleSessionsAreCopiedByTheirProtocol) {
   const CFK morning = NewProtocol("FRUEH", {"C100100"});
   const CFK evening = NewProtocol("ABEND", {"C100200"});
