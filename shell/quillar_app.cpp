@@ -25,6 +25,7 @@
 #include "win/folders.h"
 #include "win/interaction.h"
 #include "win/process_list.h"
+#include "win/profile.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -100,7 +101,10 @@ void InstallPlanningEngine() {
   SCODE code = S_OK;
   automation::ServerOfProgId(planning_engine::kProgIds[0], &code);
   if (code != REGDB_E_CLASSNOTREG) return;
-  if (!planning_engine::Register()) J(KTGetProgName(), "Optimierungsmaschine nicht eingetragen");
+  // The registry file is written once for every key, not three times a key.
+  win::ProfileWriteBatch batch;
+  const bool registered = planning_engine::Register();
+  if (!batch.Finish() || !registered) J(KTGetProgName(), "Optimierungsmaschine nicht eingetragen");
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 // plain>". The walk runs once more on tables of 10,000, 100,000 and 1,000,000 rows (Walk_10k, Walk_100k,
 // Walk_1m), and there the engine's own cursor walks forward and backward into its record
 // (EngineWalk_10k, EngineWalkBackward_10k, ...) against a plain program stepping the cursor's statement
-// and decoding every column into a value as the engine does (texts from UTF-8 into Windows-1252).
+// and decoding every column into a value as the engine does (texts from UTF-8 into Windows-1252). Every
+// walk's sides keep their connection, page cache and prepared statement from walk to walk, the engine's
+// through a record object or cursor kept open as a form keeps its own; a sample walks the table as often
+// as a million rows take (a hundred times at 10,000 rows), seven samples a pair, and prints the medians
+// per walk.
 // Started by brunok_bench, which gives it a data root of its own. (A .cc file, so that the library's
 // source glob leaves it out.)
 
@@ -35,6 +39,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kRuns = 5;
+constexpr int kWalkRuns = 7;           // samples of each walk at the three sizes
+constexpr int kWalkedRows = 1000000;  // rows one sample of those walks reads
 constexpr int kSearches = 1000;  // key searches in one burst, as a report's lookups between two idle passes
 constexpr int kRangeWalks = 100;
 constexpr int kWrites = 200;
@@ -214,13 +220,25 @@ void Fill(int rows) {
   plain.Exec("COMMIT");
 }
 
+// The walking sides' record object and cursor, open from walk to walk over a table of one size.
+struct Walkers {
+  std::unique_ptr<BenchRec> rec;
+  std::unique_ptr<dbengine::Cursor> cursor;
+  dbengine::Record record;
+};
+Walkers g_walkers;
+int g_repeats = 1;  // walks of one sample
+
 double CursorWalk() {
-  BenchRec rec(1);
+  if (!g_walkers.rec) g_walkers.rec = std::make_unique<BenchRec>(1);
+  BenchRec& rec = *g_walkers.rec;
   const Timer timer;
-  for (BOOL ok = rec.First(); ok; ok = rec.Next()) {
+  for (int walk = 0; walk < g_repeats; ++walk) {
+    for (BOOL ok = rec.First(); ok; ok = rec.Next()) {
+    }
+    dbengine::ReleaseReadLocks();
   }
-  dbengine::ReleaseReadLocks();
-  return timer.Ms();
+  return timer.Ms() / g_repeats;
 }
 
 // Plain walks keep their connection, and so its page cache, from walk to walk as the engine does.
@@ -233,28 +251,35 @@ double PlainWalk() {
   static auto walk = WalkingConnection().Prepare(kWalkSql);
   Row row;
   const Timer timer;
-  while (sqlite3_step(walk->stmt) == SQLITE_ROW) ReadPlain(walk->stmt, row);
-  sqlite3_reset(walk->stmt);
-  return timer.Ms();
+  for (int repeat = 0; repeat < g_repeats; ++repeat) {
+    while (sqlite3_step(walk->stmt) == SQLITE_ROW) ReadPlain(walk->stmt, row);
+    sqlite3_reset(walk->stmt);
+  }
+  return timer.Ms() / g_repeats;
 }
 
 // The engine's cursor itself walking the table into one record, forward or backward.
 double EngineWalk(bool forward) {
-  std::unique_ptr<dbengine::Cursor> cursor;
-  if (dbengine::OpenTable(g_path, "PARADOX", {true, false}, cursor)) return -1;
-  dbengine::Record record = cursor->NewRecord();
-  const Timer timer;
-  if (forward) {
-    cursor->SetToBegin();
-    while (cursor->Next(&record) == 0) {
-    }
-  } else {
-    cursor->SetToEnd();
-    while (cursor->Prior(&record) == 0) {
-    }
+  if (!g_walkers.cursor) {
+    if (dbengine::OpenTable(g_path, "PARADOX", {true, false}, g_walkers.cursor)) return -1;
+    g_walkers.record = g_walkers.cursor->NewRecord();
   }
-  dbengine::ReleaseReadLocks();
-  return timer.Ms();
+  dbengine::Cursor& cursor = *g_walkers.cursor;
+  dbengine::Record& record = g_walkers.record;
+  const Timer timer;
+  for (int walk = 0; walk < g_repeats; ++walk) {
+    if (forward) {
+      cursor.SetToBegin();
+      while (cursor.Next(&record) == 0) {
+      }
+    } else {
+      cursor.SetToEnd();
+      while (cursor.Prior(&record) == 0) {
+      }
+    }
+    dbengine::ReleaseReadLocks();
+  }
+  return timer.Ms() / g_repeats;
 }
 
 // A value as the engine keeps it: blank, or a number, a real or the bytes of a text.
@@ -288,15 +313,17 @@ double PlainValueWalk(bool forward) {
   std::int64_t rowid = 0;
   Value values[4];
   const Timer timer;
-  while (sqlite3_step(walk->stmt) == SQLITE_ROW) {
-    rowid = sqlite3_column_int64(walk->stmt, 0);
-    ReadText(walk->stmt, 1, values[0]);
-    ReadNumber(walk->stmt, 2, values[1], false);
-    ReadNumber(walk->stmt, 3, values[2], true);
-    ReadText(walk->stmt, 4, values[3]);
+  for (int repeat = 0; repeat < g_repeats; ++repeat) {
+    while (sqlite3_step(walk->stmt) == SQLITE_ROW) {
+      rowid = sqlite3_column_int64(walk->stmt, 0);
+      ReadText(walk->stmt, 1, values[0]);
+      ReadNumber(walk->stmt, 2, values[1], false);
+      ReadNumber(walk->stmt, 3, values[2], true);
+      ReadText(walk->stmt, 4, values[3]);
+    }
+    sqlite3_reset(walk->stmt);
   }
-  sqlite3_reset(walk->stmt);
-  return rowid >= 0 ? timer.Ms() : -1;
+  return rowid >= 0 ? timer.Ms() / g_repeats : -1;
 }
 
 // A burst of key searches inside one pass of the event loop, its read lock released when the loop goes idle.
@@ -545,10 +572,10 @@ double Median(std::vector<double> times) {
 std::vector<std::string> g_only;  // the pairs named on the command line; none: every pair
 
 void Measure(const std::string& name, const std::function<double()>& cursor, const std::function<double()>& plain,
-             bool ratio = true) {
+             bool ratio = true, int runs = kRuns) {
   if (!g_only.empty() && std::find(g_only.begin(), g_only.end(), name) == g_only.end()) return;
   std::vector<double> cursor_ms, plain_ms;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < runs; ++run) {
     if (run % 2 == 0) {
       cursor_ms.push_back(cursor());
       plain_ms.push_back(plain());
@@ -580,6 +607,7 @@ int main(int argc, char** argv) {
   dbengine::CreateTable(g_path, Def(), true);
   Fill(kRows);
   Measure("Walk", CursorWalk, PlainWalk);
+  g_walkers = Walkers();
   Measure("Search", CursorSearch, PlainSearch);
   Measure("Range", CursorRange, PlainRange);
   Measure("Insert", CursorInsert, PlainInsert);
@@ -599,11 +627,14 @@ int main(int argc, char** argv) {
     };
     if (!named(walk) && !named(engine) && !named(backward)) continue;
     Fill(rows);
-    Measure(walk, CursorWalk, PlainWalk);
+    g_repeats = kWalkedRows / rows;
+    Measure(walk, CursorWalk, PlainWalk, true, kWalkRuns);
     Measure(
-        engine, [] { return EngineWalk(true); }, [] { return PlainValueWalk(true); });
+        engine, [] { return EngineWalk(true); }, [] { return PlainValueWalk(true); }, true, kWalkRuns);
     Measure(
-        backward, [] { return EngineWalk(false); }, [] { return PlainValueWalk(false); });
+        backward, [] { return EngineWalk(false); }, [] { return PlainValueWalk(false); }, true, kWalkRuns);
+    g_walkers = Walkers();
+    g_repeats = 1;
   }
   CBDEDatabase::Instance().Close();
   return 0;

@@ -71,12 +71,14 @@ void Trace(const char* name, LONG value) {
   J(kBrunokModule, (std::string(name) + ": " + std::to_string(value)).c_str());
 }
 
-LONG FirstStartSetUp(HWND owner, LONG* handed_on) {
+// When the search tables are rebuilt after the check (rebuild_follows), the user's foods and recipes go
+// into them with that rebuild, which would clear what this set-up entered.
+LONG FirstStartSetUp(HWND owner, LONG* handed_on, bool rebuild_follows) {
   LONG result = Brunok_SerClearDatabase(0, nullptr);
   // Tables no template holds (the recipe folder's) are made empty before the delivered data come in.
   if (result == 0 && !CreateEveryTable()) result = kCannotOpen;
   if (result == 0) result = BrunokSerInOriginal(owner, 1, handed_on);
-  if (result == 0) result = Brunok_Init_Recipes_And_BLS_Extension(owner);
+  if (result == 0 && !rebuild_follows) result = Brunok_Init_Recipes_And_BLS_Extension(owner);
   // The delivered data are in now: the next start must not take itself for the first after set-up,
   // which would rebuild the new database and read them a second time.
   if (result == 0) KTIniWriteSystemAfterSetupNo();
@@ -209,7 +211,7 @@ LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_t
     std::string backup;
     if (data == 2) {
       // No table of the user's is there at all: only then is the folder set up anew.
-      result = FirstStartSetUp(owner, handed_on);
+      result = FirstStartSetUp(owner, handed_on, rebuild);
       *first_time_done = 1;
       *do_auto_save = 0;
     } else if (data == 4) {

@@ -101,6 +101,13 @@ void WaitUntilHeldElsewhere(const std::string& path) {
 
 bool Traced(const std::string& text) { return Read(TracePath()).find(text) != std::string::npos; }
 
+int TimesTraced(const std::string& text) {
+  const std::string trace = Read(TracePath());
+  int times = 0;
+  for (std::size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + text.size())) ++times;
+  return times;
+}
+
 // A process of ours that holds an exclusive lock on the file until it is killed: this program run as the
 // child test below.
 long StartLockHolder(const std::string& path) {
@@ -161,6 +168,9 @@ TEST(Shell, StartsOnAFreshDataRootAndLeavesItReady) {
   EXPECT_TRUE(Traced("Exit Instance end   ----------"));
   EXPECT_FALSE(Traced("box ")) << Read(TracePath());
   EXPECT_GT(fs::file_size(HostPathOf(103002)), 0u) << "the search table was built";
+  EXPECT_EQ(1, TimesTraced("Brunok_Init_BLSKURZ:begin"));
+  EXPECT_EQ(1, TimesTraced("Brunok_Init_Recipes_And_BLS_Extension:begin"))
+      << "the own foods and recipes go into the search tables once, after their build";
   for (const char* script : {"WINWORD.EXE", "EXCEL.EXE"}) {
     char folder[261] = {};
     const fs::path path = fs::path(framework::HostPath(KTGetAliasPath(":WINWORD:", folder))) / script;

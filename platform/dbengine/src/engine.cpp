@@ -2,10 +2,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "dbase_cursor.h"
@@ -147,6 +150,8 @@ Result RemoveUnused(const std::string& path) {
   return removed ? code::ok : Fail(code::file_error, path, errno);
 }
 
+constexpr std::size_t kSyncsAtOnce = 16;
+
 // A table file built under a temporary name, waiting to go to the disk and take its name.
 struct Built {
   std::string name, building;
@@ -195,19 +200,28 @@ Result Build(const std::string& canonical, const TableDef& def, const std::funct
   return result;
 }
 
-// The built files go to the disk, then take their names. The writeback of all starts before the first
-// wait, so that the later waits find their data written and committed with the first.
+// The built files go to the disk, then take their names. The syncs run side by side: each waits for a
+// flush of the disk's cache, and waits that overlap share their flushes, where one after another each
+// waits for its own.
 Result Settle(const std::vector<Built>& built) {
-  std::vector<framework::FileDescriptor> files;
-  for (const Built& one : built) {
-    files.push_back(framework::FileDescriptor::Open(one.building, O_RDONLY));
-    if (files.back().valid()) ::sync_file_range(files.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  std::vector<int> failed(built.size(), 0);  // errno of a file's failed sync
+  std::atomic<std::size_t> next{0};
+  const auto sync = [&] {
+    for (std::size_t i = next++; i < built.size(); i = next++) {
+      const framework::FileDescriptor file = framework::FileDescriptor::Open(built[i].building, O_RDONLY);
+      if (!file.valid() || ::fdatasync(file.get()) != 0) failed[i] = errno ? errno : EIO;
+    }
+  };
+  {
+    std::vector<std::jthread> syncing;
+    for (std::size_t i = 1; i < std::min<std::size_t>(built.size(), kSyncsAtOnce); ++i) syncing.emplace_back(sync);
+    sync();
   }
   Result first = code::ok;
   for (std::size_t i = 0; i < built.size(); ++i) {
     Result result = code::ok;
-    if (!files[i].valid() || ::fdatasync(files[i].get()) != 0)
-      result = Fail(code::file_error, built[i].name, errno);
+    if (failed[i])
+      result = Fail(code::file_error, built[i].name, failed[i]);
     else if (::rename(built[i].building.c_str(), built[i].name.c_str()) != 0)
       result = Fail(code::file_error, built[i].name, errno);
     if (!result) continue;
