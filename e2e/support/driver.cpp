@@ -988,6 +988,19 @@ std::string DocumentText(const fs::path& document) {
 fs::path TestRoot(const std::string& below) {
   const char* root = std::getenv("QUILLAR_ROOT");
   fs::path path = root && *root ? fs::path(root) : fs::temp_directory_path();
+  // The launcher gives each test process a root; when one process runs several scenarios (a filter or a
+  // shuffled run), each one after the first gets a folder of its own there, so that none finds the
+  // clients, plans or settings another left.
+  static std::string current;
+  static int tests = 0;
+  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (name != current) {
+      current = name;
+      ++tests;
+    }
+    if (tests > 1) path /= "test-" + std::to_string(tests);
+  }
   if (!below.empty()) path /= below;
   fs::create_directories(path);
   return path;

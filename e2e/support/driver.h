@@ -311,7 +311,8 @@ fs::path PrintThroughTheDialog(const XServer& x, Quillar& program, const fs::pat
 // be read.
 std::string DocumentText(const fs::path& document);
 
-// The test's own data root (QUILLAR_ROOT of the test process), or a named folder below it.
+// The test's own data root (QUILLAR_ROOT of the test process; a folder of its own there for each later
+// test the process runs), or a named folder below it.
 fs::path TestRoot(const std::string& below = {});
 // A unique name for the running test's screenshots: "<suite>-<test>-<step>".
 std::string ShotName(const std::string& step);

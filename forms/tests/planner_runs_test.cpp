@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QEvent>
 #include <QImage>
 #include <chrono>
 #include <cmath>
@@ -41,7 +42,9 @@
 #include "gui/printing.h"
 #include "gui/surface.h"
 #include "gui_display/clipboard.h"
+#include "gui_display/display_host.h"
 #include "gui_display/global_memory_limit.h"
+#include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "library/form_app.h"
 #include "lintra/lintra.h"
@@ -1008,6 +1011,72 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
     EXPECT_TRUE(legible) << group << " lower than " << name_height << " pt";
   }
   EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(words)) << "German numbers";
+}
+
+// The result display shown inside the form leaves the keys to the form, also when the window manager
+// activates it as it maps it, before a key or between Ctrl and its letter: Ctrl+D prints the display,
+// Escape leaves it open on its page (and reaches the menu), Down scrolls it.
+TEST_F(PlannerRunsTest, TheResultDisplayActivatedByTheWindowManagerLeavesTheKeysToTheForm) {
+  Eat(kBalancedDay);
+  CAnaDlg* form = RunAnalysis();
+  ASSERT_NE(nullptr, form);
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  ASSERT_EQ(1, form->Page());
+  const HWND display = KTGetDlgHwndForAnaOpt();
+  ASSERT_TRUE(::IsWindow(display));
+  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+  ASSERT_TRUE(window && window->model());
+  const auto form_has_the_keys = [&] {
+    for (HWND focus = ::GetFocus(); focus; focus = ::GetParent(focus))
+      if (focus == form->m_hWnd) return true;
+    return false;
+  };
+  // The form active, as after a click into it; then the window manager activates the display, as the
+  // display host hears of it from the window system.
+  const auto activate_the_display = [&] {
+    ::SetForegroundWindow(form->m_hWnd);
+    Pump();
+    QEvent activation(QEvent::WindowActivate);
+    if (!gui::SendQtEvent(display, activation)) ::SetForegroundWindow(display);
+    Pump();
+  };
+  const auto key = [&](UINT code, UINT modifiers) {
+    ASSERT_TRUE(gui::input::KeyPress(display, code, modifiers));
+    gui::input::KeyRelease(display, code, modifiers);
+    Pump();
+  };
+
+  activate_the_display();
+  EXPECT_EQ(display, ::GetForegroundWindow());
+  EXPECT_TRUE(form_has_the_keys()) << "the focus on " << ::GetFocus();
+
+  struct Case {
+    const char* what;
+    bool between;  // activated between Ctrl's press and the letter's
+  };
+  for (const Case& c : {Case{"activated before Ctrl+D", false}, Case{"activated between Ctrl and D", true}}) {
+    SCOPED_TRACE(c.what);
+    if (!c.between) activate_the_display();
+    const std::size_t before = NewestPdf().second;
+    ASSERT_TRUE(gui::input::KeyPress(display, VK_CONTROL, MK_CONTROL));
+    Pump();
+    if (c.between) activate_the_display();
+    key('D', MK_CONTROL);
+    gui::input::KeyRelease(display, VK_CONTROL);
+    Pump();
+    EXPECT_EQ(before + 1, NewestPdf().second) << "printed";
+    EXPECT_TRUE(form_has_the_keys());
+  }
+
+  activate_the_display();
+  const int first = window->model()->m_firstRow;
+  key(VK_DOWN, 0);
+  EXPECT_EQ(first + 1, window->model()->m_firstRow) << "scrolled a row";
+  activate_the_display();
+  key(VK_ESCAPE, 0);
+  EXPECT_TRUE(::IsWindow(display) && ::IsWindowVisible(display)) << "the display stays";
+  EXPECT_EQ(1, form->Page());
 }
 
 // The plot export of an analysis in the foodstuff variation mode, as the counsellor sees it: the planner

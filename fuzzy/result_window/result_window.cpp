@@ -313,6 +313,13 @@ LRESULT CKDDisplayAnalysisOptimizationDialog::WindowProc(UINT message, WPARAM wp
     Close();
     return 0;
   }
+  if (message == WM_SETFOCUS && m_modeless) {
+    // Inside its form the window never keeps the keyboard, also when the window manager activates it as
+    // it maps it: a key it took would be lost to the form (Escape would even close it).
+    const LRESULT result = CDialog::WindowProc(message, wparam, lparam);
+    ActivateOwner();
+    return result;
+  }
   return CDialog::WindowProc(message, wparam, lparam);
 }
 

@@ -152,8 +152,8 @@ bool HostWidget::event(QEvent* event) {
       return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-      // Before QWidget's own handling, which would take Tab for Qt's focus chain.
-      if (!takes_input_) return false;
+      // Before QWidget's own handling, which would take Tab for Qt's focus chain. A disabled window's
+      // keys may still be the focus window's (RouteKey).
       RouteKey(window_, *static_cast<QKeyEvent*>(event));
       event->accept();
       return true;

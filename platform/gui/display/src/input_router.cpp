@@ -244,9 +244,14 @@ bool RouteKey(HWND top, const QKeyEvent& event) {
     default:
       break;
   }
-  if (!IsWindowEnabled(top)) return false;
+  // Keys go to the focus window wherever the window system had its focus: a modal dialog that has just
+  // opened holds the keyboard before the window manager has moved the focus from its disabled owner, and
+  // what is typed ahead meanwhile is the dialog's.
   HWND target = GetFocus();
-  if (!target || !IsWindowEnabled(target) || !IsWindowEnabled(TopLevelOf(target))) target = top;
+  if (!target || !IsWindowEnabled(target) || !IsWindowEnabled(TopLevelOf(target))) {
+    if (!IsWindowEnabled(top)) return false;
+    target = top;
+  }
 
   const VirtualKey key = VirtualKeyOf(event.key(), event.modifiers());
   if (key.code != 0 && key.code < state.keys.size()) state.keys[key.code] = press;

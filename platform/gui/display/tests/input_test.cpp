@@ -231,6 +231,39 @@ TEST_F(Input, AltCombinationsAreSystemKeysAndWithoutFocusTheTopLevelGetsTheKeys)
   EXPECT_EQ(frame.Only(WM_CHAR)[0].wparam, WPARAM{'@'});
 }
 
+// A modal dialog that has just opened holds the keyboard while the window system still has its disabled
+// owner focused: what is typed meanwhile goes to the dialog's control, not lost. With nowhere usable to
+// go, keys to a disabled window stay lost.
+TEST_F(Input, KeysTypedAheadIntoADisabledOwnerGoToTheFocusOfTheDialogOverIt) {
+  LoggingWindow dialog{"Dialog", WS_POPUP | WS_VISIBLE, RECT{150, 150, 350, 250}, 0, RGB(255, 255, 255), 0, frame.hwnd};
+  LoggingWindow edit{"", WS_CHILD | WS_VISIBLE, RECT{10, 10, 100, 30}, dialog.hwnd, RGB(255, 255, 255), 12};
+  EnableWindow(frame.hwnd, FALSE);
+  SetFocus(edit.hwnd);
+  Pump();
+  frame.Clear();
+  child.Clear();
+  ASSERT_TRUE(gui::input::TypeText(frame.hwnd, "Amarant"));
+  std::string typed;
+  for (const Logged& c : edit.Only(WM_CHAR)) typed += static_cast<char>(c.wparam);
+  EXPECT_EQ("Amarant", typed);
+  EXPECT_EQ(7u, edit.Only(WM_KEYDOWN).size());
+  for (const LoggingWindow* other : {&frame, &child})
+    EXPECT_TRUE(other->Only(WM_KEYDOWN).empty() && other->Only(WM_CHAR).empty());
+
+  // The focus inside the disabled owner, or on a disabled control: nobody gets the key.
+  for (const HWND focus : {child.hwnd, edit.hwnd}) {
+    SetFocus(focus);
+    if (focus == edit.hwnd) EnableWindow(edit.hwnd, FALSE);
+    Pump();
+    frame.Clear();
+    child.Clear();
+    edit.Clear();
+    ASSERT_TRUE(gui::input::KeyPress(frame.hwnd, 'A', 0, "a"));
+    for (const LoggingWindow* any : {&frame, &child, &edit})
+      EXPECT_TRUE(any->Only(WM_KEYDOWN).empty() && any->Only(WM_CHAR).empty());
+  }
+}
+
 TEST_F(Input, QtKeysBecomeVirtualKeys) {
   struct KeyCase {
     int qt;
