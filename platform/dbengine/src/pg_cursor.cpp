@@ -103,6 +103,7 @@ PgCursor::PgCursor(std::shared_ptr<PgTable> table, bool writable) : table_(std::
   scratch_ = Record(layout_);
   std::string columns, marks, sets;
   for (const FieldDesc& field : layout_->fields) {
+    short_rows_ = short_rows_ && field.type != FieldType::memo && field.type != FieldType::blob;
     columns += (field.number > 1 ? "," : "") + ColumnOf(field.number);
     marks += field.number > 1 ? ",?" : "?";
     sets += (field.number > 1 ? "," : "") + ColumnOf(field.number) + "=?";
@@ -290,6 +291,7 @@ void PgCursor::TakeBlockPosition(const Record& record, int row) {
 }
 
 void PgCursor::Forget() {
+  block_rewritten_ = false;
   block_.reset();
   block_next_ = block_end_ = 0;
   block_last_ = false;
@@ -297,6 +299,15 @@ void PgCursor::Forget() {
 }
 
 Result PgCursor::Fetch(bool forward) {
+  bool table_empty = false;
+  if (table_->KnownEmpty(table_empty) && table_empty) {
+    Forget();
+    block_ = std::make_shared<const PgResult>();
+    block_forward_ = forward;
+    block_version_ = table_->version();
+    block_last_ = true;
+    return code::ok;
+  }
   const bool continuing = block_end_ > 0 && block_forward_ == forward && block_version_ == table_->version();
   if (!continuing)
     block_size_ = kFirstBlock;
@@ -307,6 +318,7 @@ Result PgCursor::Fetch(bool forward) {
   block_.reset();
   block_next_ = block_end_ = 0;
   block_last_ = false;
+  block_rewritten_ = false;
   Condition condition = range_;
   const std::string& order = forward ? order_forward_ : order_backward_;
   PgResult rows;
@@ -360,12 +372,30 @@ Result PgCursor::Fetch(bool forward) {
   block_forward_ = forward;
   block_version_ = table_->version();
   block_last_ = block_end_ < block_size_;
+  if (block_end_ > 0)
+    table_->TakeEmpty(false);
+  else if (range_.sql.empty() && place_ != Place::on && place_ != Place::between)
+    table_->TakeEmpty(true);
+  if (forward && place_ == Place::begin) {
+    begin_block_ = block_;
+    begin_version_ = block_version_;
+    begin_size_ = block_size_;
+  }
   return code::ok;
 }
 
 Result PgCursor::Move(bool forward, Record* record) {
   if (forward && place_ == Place::end) return code::end_of_table;
   if (!forward && place_ == Place::begin) return code::begin_of_table;
+  if (!forward && place_ == Place::end && tail_block_ && tail_version_ == table_->version()) {
+    Forget();
+    Record& target = record ? *record : scratch_;
+    if (Result r = ReadRow(*tail_block_, tail_row_, target)) return r;
+    TakeKey(target);
+    current_rows_ = tail_block_;
+    current_row_ = tail_row_;
+    return code::ok;
+  }
   const bool valid = block_forward_ == forward && block_version_ == table_->version();
   if (!valid) Forget();
   if (block_next_ == block_end_ && !(valid && block_last_))
@@ -374,6 +404,12 @@ Result PgCursor::Move(bool forward, Record* record) {
       return r;
     }
   if (block_next_ == block_end_) {
+    // The last row of a block that reached the end in the walk's direction is the range's last.
+    if (forward && block_end_ > 0 && !block_rewritten_) {
+      tail_block_ = block_;
+      tail_row_ = static_cast<int>(block_end_) - 1;
+      tail_version_ = block_version_;
+    }
     Forget();
     place_ = forward ? Place::end : Place::begin;
     return forward ? code::end_of_table : code::begin_of_table;
@@ -393,6 +429,15 @@ Result PgCursor::Move(bool forward, Record* record) {
 Result PgCursor::SetToBegin() {
   Forget();
   place_ = Place::begin;
+  if (begin_block_ && begin_version_ == table_->version()) {
+    block_ = begin_block_;
+    block_end_ = static_cast<std::size_t>(block_->rows());
+    block_forward_ = true;
+    block_version_ = begin_version_;
+    block_size_ = begin_size_;
+    block_bytes_ = block_->get() ? ResultBytes(block_->get()) : 0;
+    block_last_ = block_end_ < block_size_;
+  }
   return code::ok;
 }
 
@@ -441,11 +486,38 @@ Result PgCursor::RecordCount(std::uint32_t& count) {
 
 Result PgCursor::IsEmpty(bool& empty) {
   empty = true;
+  bool table_empty = false;
+  const bool known = table_->KnownEmpty(table_empty);
+  if (known && (table_empty || range_.sql.empty())) {
+    empty = table_empty;
+    return code::ok;
+  }
+  if (begin_block_ && begin_version_ == table_->version()) {
+    empty = begin_block_->rows() == 0;
+    return code::ok;
+  }
+  if (known && short_rows_) {
+    // The walk that mostly follows the question takes the block that answers it.
+    Condition condition = range_;
+    const std::string limit = Limit(condition, kFirstBlock);
+    PgResult rows;
+    if (Result r = Query(condition, order_forward_ + limit, rows)) return r;
+    empty = rows.rows() == 0;
+    begin_block_ = std::make_shared<const PgResult>(std::move(rows));
+    begin_version_ = table_->version();
+    begin_size_ = kFirstBlock;
+    return code::ok;
+  }
+  // The range's answer and the table's, which spares the question for the other ranges of an empty table.
   PgResult any;
-  const std::string where = range_.sql.empty() ? std::string() : " WHERE " + range_.sql;
-  const std::string sql = Numbered("SELECT 1 FROM " + table_->table() + where + " LIMIT 1");
+  const std::string table = table_->table();
+  const std::string sql = range_.sql.empty()
+                              ? "SELECT EXISTS(SELECT 1 FROM " + table + "), EXISTS(SELECT 1 FROM " + table + ")"
+                              : Numbered("SELECT EXISTS(SELECT 1 FROM " + table + " WHERE " + range_.sql +
+                                         "), EXISTS(SELECT 1 FROM " + table + ")");
   if (Result r = Ask(sql, range_.params, any)) return r;
-  empty = any.rows() == 0;
+  empty = !any.Integer(0, 0);
+  table_->TakeEmpty(!any.Integer(0, 1));
   return code::ok;
 }
 
@@ -473,7 +545,10 @@ Result PgCursor::WriteCurrent(const std::string& sql, std::vector<PgParam> param
 }
 
 void PgCursor::KeepBlock() {
-  if (kept_block_) block_version_ = table_->version();
+  if (kept_block_) {
+    block_version_ = table_->version();
+    block_rewritten_ = true;
+  }
   kept_block_ = false;
 }
 
@@ -661,6 +736,9 @@ Result PgCursor::SearchAtHand(const std::vector<Term>& terms, Record* record) {
 }
 
 void PgCursor::ForgetWholeRange() {
+  begin_block_.reset();
+  begin_version_ = tail_version_ = ~std::uint64_t{0};
+  tail_block_.reset();
   whole_.clear();
   whole_version_ = searches_version_ = ~std::uint64_t{0};
   searches_ = 0;

@@ -89,7 +89,8 @@ class PgCursor final : public Cursor {
   bool block_forward_ = true;
   bool block_last_ = false;  // the block reached the end of the table or range
   std::uint64_t block_version_ = 0;
-  bool kept_block_ = false;  // a write of the current row kept the block, valid again once counted
+  bool kept_block_ = false;       // a write of the current row kept the block, valid again once counted
+  bool block_rewritten_ = false;  // a row of the block was written since: it no longer holds the range's last
   std::size_t block_size_ = 0;
   std::size_t block_bytes_ = 0;  // of the last block's values
   // The row at the place as last read, valid at current_version_: a row of current_rows_, or current_.
@@ -104,6 +105,17 @@ class PgCursor final : public Cursor {
   std::uint64_t searches_version_ = ~std::uint64_t{0};
   int searches_ = 0;              // key searches at searches_version_
   bool whole_too_large_ = false;  // the range is no small one
+  // The range's first block as a walk from its beginning read it (or the question whether it is empty),
+  // valid at begin_version_: a walk begun again takes it without asking the server again.
+  std::shared_ptr<const PgResult> begin_block_;
+  std::uint64_t begin_version_ = ~std::uint64_t{0};
+  std::size_t begin_size_ = 0;
+  // The range's last row, as a forward walk read it at its end, valid at tail_version_: the step back
+  // from the end that follows a walk (the table's record then holds the last row) takes it.
+  std::shared_ptr<const PgResult> tail_block_;
+  int tail_row_ = 0;
+  std::uint64_t tail_version_ = ~std::uint64_t{0};
+  bool short_rows_ = true;  // no memo or BLOB field: a question whether the range is empty reads its first block
   std::string select_, order_forward_, order_backward_;
   std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
 };

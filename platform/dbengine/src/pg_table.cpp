@@ -746,6 +746,10 @@ std::uint64_t PgTable::version() const { return writes_ + (PgServer::Get()->epoc
 
 void PgTable::Wrote(std::int64_t added) {
   ++writes_;
+  if (added > 0)
+    TakeEmpty(false);
+  else if (added < 0)
+    empty_ = -1;
   if (count_valid_) {
     count_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(count_) + added);
     count_version_ = version();
@@ -792,6 +796,21 @@ Result PgTable::Empty() {
   count_valid_ = true;
   count_version_ = version();
   return code::ok;
+}
+
+bool PgTable::KnownEmpty(bool& empty) const {
+  if (count_valid_ && count_version_ == version()) {
+    empty = count_ == 0;
+    return true;
+  }
+  if (empty_ < 0 || empty_epoch_ != PgServer::Get()->epoch()) return false;
+  empty = empty_ == 1;
+  return true;
+}
+
+void PgTable::TakeEmpty(bool empty) {
+  empty_ = empty ? 1 : 0;
+  empty_epoch_ = PgServer::Get()->epoch();
 }
 
 Result PgTable::CountAll(std::uint32_t& count) {

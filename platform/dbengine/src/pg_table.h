@@ -181,6 +181,10 @@ class PgTable {
   Result NextRowId(std::int64_t& row_id);
   void DropRowIds();
   Result CountAll(std::uint32_t& count);
+  // Whether the table holds no row, where known since the server's epoch last moved: counted, asked,
+  // emptied or written to by this process. The range of a table without rows needs no question.
+  bool KnownEmpty(bool& empty) const;
+  void TakeEmpty(bool empty);
   Result Empty();  // every row removed in one statement, or the table's twin made (PgServer::MakeTwin)
   // Before a statement reads or changes the table: its twin gets its indexes.
   Result Ready() { return PgServer::Get()->IndexTwin(table_); }
@@ -199,6 +203,8 @@ class PgTable {
   bool count_valid_ = false;
   std::uint32_t count_ = 0;
   std::uint64_t count_version_ = 0;
+  int empty_ = -1;  // 1 without rows, 0 with some, -1 not known
+  std::uint64_t empty_epoch_ = 0;
   std::vector<std::int64_t> row_ids_;  // reserved, not yet used, in ascending order
   std::size_t next_row_id_ = 0;
   std::size_t row_id_block_ = 0;

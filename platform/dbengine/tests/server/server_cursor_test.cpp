@@ -532,3 +532,81 @@ TEST_F(ServerTables, AValueOfAnotherWidthThanItsTypeRefusesTheRow) {
     EXPECT_NE(std::string::npos, said.find("WEITE.DB")) << said;
   }
 }
+
+// What a walk read already answers the questions around it without the server: the step back from its
+// end (the table's record then holds the last row) and, in a table without long values, whether the
+// range is empty before the walk; a table without rows answers for every range. A write of this process
+// or the event loop gone idle (another workstation's rows show) asks again.
+TEST_F(ServerTables, AWalkAndTheQuestionsAroundItAskTheServerOnceForWhatItRead) {
+  TableDef def;
+  def.fields = {MakeField("Name", FieldType::alpha, 20), MakeField("Nr", FieldType::int32)};
+  def.key = {1, 2};
+  const std::string path = DataPath("ZEILEN.DB"), empty_path = DataPath("LEER.DB");
+  ASSERT_EQ(0, CreateTable(path, def, false));
+  ASSERT_EQ(0, CreateTable(empty_path, def, false));
+  auto put = [&](const std::string& table, const char* name, int nr) {
+    auto writer = Open(table);
+    Record record = writer->NewRecord();
+    PutText(record, 1, name);
+    PutInt(record, 2, nr);
+    return writer->Insert(record);
+  };
+  for (int nr : {1, 2, 3}) ASSERT_EQ(0, put(path, "a", nr));
+  ASSERT_EQ(0, put(path, "b", 1));
+  int asked = 0;
+  SetServerStatementHook([&](const std::string&, const std::vector<std::string>&) { ++asked; });
+  auto cursor = Open(path, true);
+  auto range = [&](Cursor& on, const char* name) {
+    Record low = on.NewRecord(), high = on.NewRecord();
+    PutText(low, 1, name);
+    PutText(high, 1, name);
+    return on.SetRange(low, high, 1, 0, 0);
+  };
+  // The questions, the walk and its step back, as the tables' records ask them.
+  auto walk = [&](Cursor& on, std::string& seen) {
+    bool empty = true;
+    if (Result r = on.IsEmpty(empty)) return r;
+    Record record = on.NewRecord();
+    on.SetToBegin();
+    seen = empty ? "leer " : "";
+    while (on.Next(&record) == 0) seen += GetText(record, 1) + std::to_string(GetInt(record, 2)) + " ";
+    on.SetToEnd();
+    if (on.Prior(&record) == 0) seen += "zuletzt " + GetText(record, 1) + std::to_string(GetInt(record, 2));
+    return Result{code::ok};
+  };
+  std::string seen;
+  ASSERT_EQ(0, range(*cursor, "a"));
+  ASSERT_EQ(0, walk(*cursor, seen));
+  EXPECT_EQ("a1 a2 a3 zuletzt a3", seen);
+  asked = 0;
+  ASSERT_EQ(0, range(*cursor, "a"));
+  ASSERT_EQ(0, walk(*cursor, seen));
+  EXPECT_EQ("a1 a2 a3 zuletzt a3", seen);
+  EXPECT_EQ(1, asked) << "the walk's block answers the question before and the step after it";
+  ASSERT_EQ(0, put(path, "a", 9));
+  ASSERT_EQ(0, walk(*cursor, seen));
+  EXPECT_EQ("a1 a2 a3 a9 zuletzt a9", seen) << "asked again after this process wrote";
+
+  auto none = Open(empty_path, true);
+  ASSERT_EQ(0, range(*none, "a"));
+  ASSERT_EQ(0, walk(*none, seen));
+  EXPECT_EQ("leer ", seen);
+  asked = 0;
+  for (const char* name : {"b", "c", "d"}) {
+    ASSERT_EQ(0, range(*none, name));
+    ASSERT_EQ(0, walk(*none, seen));
+    EXPECT_EQ("leer ", seen);
+  }
+  EXPECT_EQ(0, asked) << "a table without rows answers for each range";
+  PlainConnection other(database());
+  const std::string table = "t" + other.Value("SELECT id FROM quillar_tables WHERE name = 'LEER.DB'");
+  other.Value("INSERT INTO " + table + "(f1, f2) VALUES ('\\x64', 4)");
+  ReleaseReadLocks();
+  ASSERT_EQ(0, walk(*none, seen));
+  EXPECT_EQ("d4 zuletzt d4", seen) << "another workstation's row shows once the event loop went idle";
+  ASSERT_EQ(0, put(empty_path, "c", 1));
+  ASSERT_EQ(0, range(*none, "c"));
+  ASSERT_EQ(0, walk(*none, seen));
+  EXPECT_EQ("c1 zuletzt c1", seen);
+  SetServerStatementHook(nullptr);
+}
