@@ -1,5 +1,6 @@
 #include "backup/archive_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -407,17 +408,21 @@ void CArchiveFieldReader::ReportSyntax(const char* function, const char* token) 
 
 BOOL CArchiveFieldReader::GetString(CString& text, BOOL trim_left, int max_length, const char* allowed,
                                     int min_length) {
-  CString token;
+  // The token's text with its "_" as blanks, the leading ones trimmed when asked, cut to the length:
+  // taken from the line in one copy, as a restore reads millions of them.
+  std::string_view token;
   NextToken(token);
-  text = UnderscoreToBlank(token);
-  if (trim_left) text.TrimLeft(' ');
-  if (max_length >= 0 && text.GetLength() > max_length) text = text.Left(max_length);
+  std::string_view kept = token;
+  if (trim_left) kept.remove_prefix(std::min(kept.find_first_not_of('_'), kept.size()));
+  if (max_length >= 0 && kept.size() > static_cast<std::size_t>(max_length)) kept = kept.substr(0, max_length);
+  text.SetString(kept.data(), static_cast<int>(kept.size()));
+  text.Replace('_', ' ');
   bool valid = text.GetLength() >= min_length;
   if (valid && allowed) {
     for (int i = 0; i < text.GetLength() && valid; ++i) valid = std::strchr(allowed, text[i]) && text[i] != '\0';
   }
   if (!valid) {
-    Report("CKLRestore::GetString", 4002, token);
+    Report("CKLRestore::GetString", 4002, CString(token));
     return 0;
   }
   return 1;

@@ -122,11 +122,15 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   auto tagged = [&](const char* code, const CString& text) { WriteTaggedText(code, text); };
 
   // Consumption rows of the current range, in their order numbers: each row's lines are made as the walk
-  // reads it, so that no row is looked up again by its key.
+  // reads it, so that no row is looked up again by its key, and kept as the bytes they are written in.
   auto consumption = [&](bool session_rows) {
     struct RowLines {
       LONG number = 0;
-      std::vector<std::string> lines;
+      std::string lines;
+    };
+    auto add = [](std::string& lines, std::initializer_list<std::string_view> values) {
+      record_lines::AppendJoined(lines, values);
+      lines += "\r\n";
     };
     std::vector<RowLines> list;
     const bool layout2 = rows.GetLayoutMode() == 2;
@@ -135,24 +139,22 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       for (BOOL more = rows.First(); more; more = rows.Next()) {
         RowLines& row = list.emplace_back();
         row.number = rows.Position;
+        row.lines.reserve(128);
         const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
-        row.lines.push_back(
-            layout2
-                ? Join({"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
-                        Number(6, 1, rows.Amount), Number(1, 0, rows.Code)})
-                : Join({"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)}));
-        row.lines.push_back(Join(
-            {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)}));
-        row.lines.push_back(
-            Join({"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()}));
-        if (serving_line)
-          row.lines.push_back(Join({"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)}));
+        if (layout2)
+          add(row.lines, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
+                          Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+        else
+          add(row.lines, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+        add(row.lines,
+            {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
+        add(row.lines, {"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()});
+        if (serving_line) add(row.lines, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
       }
     if (rows.ReadFailed()) ok = 0;
     std::stable_sort(list.begin(), list.end(),
                      [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
-    for (const RowLines& row : list)
-      for (const std::string& text : row.lines) line(text);
+    for (const RowLines& row : list) out_.Write(row.lines.data(), row.lines.size());
   };
 
   if (newer && !m_sitzung) return 0;

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "backup/archive_format.h"
 #include "framework/cstring.h"
@@ -11,9 +12,19 @@
 
 namespace record_lines {
 
-inline std::string Join(std::initializer_list<std::string> values) {
+// The values joined by single blanks, none before the first that is not empty, appended to line. A
+// backup joins millions of lines: no value is copied on its way.
+inline void AppendJoined(std::string& line, std::initializer_list<std::string_view> values) {
+  const std::size_t start = line.size();
+  for (const std::string_view value : values) {
+    if (line.size() > start) line += ' ';
+    line.append(value);
+  }
+}
+
+inline std::string Join(std::initializer_list<std::string_view> values) {
   std::string line;
-  for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
+  AppendJoined(line, values);
   return line;
 }
 

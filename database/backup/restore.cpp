@@ -576,6 +576,8 @@ void CKLRestore::MapKey(const CFK& old_key, const CFK& new_key) {
 }
 
 CFK CKLRestore::MapChangedFoodKey(const CFK& key) const {
+  // Asked for every consumption line and ingredient: most archives change no key.
+  if (m_KeyMap.empty()) return key;
   const auto it = m_KeyMap.find(std::string(key.RawText()));
   return it == m_KeyMap.end() ? key : it->second;
 }
