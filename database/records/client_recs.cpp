@@ -202,9 +202,17 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
 }
 
 LONG CSitzungRec::Today() {
-  LONG day = 0, month = 0, year = 0;
-  ZentorSetCDate(KTGetToday(), &day, &month, &year);
-  return ZentorGetCDate(day, month, year, 1);
+  // A restore makes thousands of new sessions: the day is converted once, not with the local time's
+  // rules read again for each.
+  static LONG converted_day = -1, converted = 0;
+  const LONG today = KTGetToday();
+  if (today != converted_day) {
+    LONG day = 0, month = 0, year = 0;
+    ZentorSetCDate(today, &day, &month, &year);
+    converted = ZentorGetCDate(day, month, year, 1);
+    converted_day = today;
+  }
+  return converted;
 }
 
 void CSitzungRec::InitNew(const CFK& key) {
