@@ -687,18 +687,25 @@ Result PgTable::Open(const std::string& name, bool exclusive, std::shared_ptr<Pg
 
 Result PgTable::Load(bool exclusive) {
   PgServer& server = *PgServer::Get();
-  if (Result r = FindTable(server, name_, id_)) return r;
-  if (!id_) return Fail(code::table_not_found, name_);
+  // The table's id with its lock, one question: its users hold the lock shared, an exclusive user
+  // alone; a session's lock ends with it.
+  PgResult found;
+  const std::string take = std::string("SELECT id, ") +
+                           (exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared") +
+                           "($1, id) FROM quillar_tables WHERE name = $2";
+  if (Result r = server.Run(take, {PgText(std::to_string(kLockSpace)), PgText(name_)}, found, name_)) return r;
+  if (!found.rows()) return Fail(code::table_not_found, name_);
+  id_ = static_cast<std::int32_t>(found.Integer(0, 0));
   table_ = "t" + std::to_string(id_);
-  // The table's users hold its lock shared, an exclusive user alone; a session's lock ends with it.
-  PgResult taken;
-  const std::vector<PgParam> key = {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))};
-  const std::string take =
-      exclusive ? "SELECT pg_try_advisory_lock($1, $2)" : "SELECT pg_try_advisory_lock_shared($1, $2)";
-  if (Result r = server.Run(take, key, taken, name_)) return r;
-  if (!taken.rows() || !taken.Integer(0, 0)) return Fail(code::sharing_violation, name_);
+  if (!found.Integer(0, 1)) return Fail(code::sharing_violation, name_);
   locked_ = true;
   exclusive_ = exclusive;
+  // A table's layout is that of its id for good: a table made anew has another.
+  if (auto known = server.layouts.find(name_); known != server.layouts.end() && known->second.id == id_) {
+    layout_ = known->second.layout;
+    indexes_ = known->second.indexes;
+    return code::ok;
+  }
 
   PgResult fields, indexes;
   const std::vector<PgParam> id = {PgText(std::to_string(id_))};
@@ -726,6 +733,7 @@ Result PgTable::Load(bool exclusive) {
   }
   if (layout->fields.empty() || indexes_.empty()) return Fail(code::corrupt_table, name_);
   layout_ = std::move(layout);
+  server.layouts[name_] = {id_, layout_, indexes_};
   return code::ok;
 }
 

@@ -88,6 +88,12 @@ class PgServer {
   bool work_open = false;    // a ServerWork holds the transaction; units are savepoints inside it
   bool work_failed = false;  // a statement of the work outside a unit failed
   std::map<std::string, std::weak_ptr<PgTable>> tables;  // open tables by name
+  struct Described {
+    std::int32_t id = 0;
+    std::shared_ptr<const Layout> layout;
+    std::vector<PgIndex> indexes;
+  };
+  std::map<std::string, Described> layouts;  // the layout last read of each table name, with its id
 
   // While a ServerWork batches its inserts, a row inserted waits here, under a row id reserved for it,
   // and a table's waiting rows go as one COPY before the next other statement runs.

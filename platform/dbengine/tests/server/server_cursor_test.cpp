@@ -610,3 +610,31 @@ TEST_F(ServerTables, AWalkAndTheQuestionsAroundItAskTheServerOnceForWhatItRead) 
   EXPECT_EQ("c1 zuletzt c1", seen);
   SetServerStatementHook(nullptr);
 }
+
+// A table opened again asks the server once, its id with its lock: the layout of an id stays; a table
+// made anew under the name has another id and its own layout.
+TEST_F(ServerTables, ATableOpenedAgainAsksOnceAndOneMadeAnewBringsItsLayout) {
+  const std::string path = DataPath("WIEDER.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  ASSERT_EQ(0, Add(*Open(path), "a", 1));
+  int asked = 0;
+  SetServerStatementHook([&](const std::string&, const std::vector<std::string>&) { ++asked; });
+  std::unique_ptr<Cursor> cursor = Open(path);
+  EXPECT_EQ(1, asked) << "the id and the lock, the layout known";
+  cursor.reset();
+  SetServerStatementHook(nullptr);
+  TableDef other;
+  other.fields = {MakeField("Anders", FieldType::int32), MakeField("Text", FieldType::alpha, 8)};
+  other.key = {1};
+  ASSERT_EQ(0, CreateTable(path, other, true));
+  cursor = Open(path);
+  ASSERT_EQ(2u, cursor->NewRecord().FieldCount());
+  Record record = cursor->NewRecord();
+  PutInt(record, 1, 7);
+  PutText(record, 2, "neu");
+  ASSERT_EQ(0, cursor->Insert(record));
+  cursor->SetToBegin();
+  ASSERT_EQ(0, cursor->Next(&record));
+  EXPECT_EQ(7, GetInt(record, 1));
+  EXPECT_EQ("neu", GetText(record, 2));
+}
