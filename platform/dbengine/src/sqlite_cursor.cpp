@@ -128,8 +128,36 @@ SqliteCursor::~SqliteCursor() {
 }
 
 void SqliteCursor::ReleaseStatement() {
+  // The place's key values come from the row the statement stands on before it lets go of it.
+  TakePendingPosition();
   if (active_) sqlite3_reset(active_);
   active_ = nullptr;
+}
+
+void SqliteCursor::TakePendingPosition() {
+  if (!position_pending_) return;
+  position_pending_ = false;
+  position_.resize(key_fields_.size());
+  for (std::size_t i = 0; i < key_fields_.size(); ++i)
+    ReadValue(active_, key_fields_[i], layout_->fields[key_fields_[i] - 1], position_[i]);
+}
+
+// A failed step lost the row whose key values were still to be copied: they are read back by its row id.
+// A row that cannot be read back ends the walk in its direction, so that no row comes twice.
+void SqliteCursor::RecoverPosition(bool forward) {
+  bool found = false;
+  Result result = file_->BeginRead();
+  sqlite3_stmt* stmt = result ? nullptr : file_->Shared(by_row_sql_, result);
+  if (stmt) {
+    sqlite3_bind_int64(stmt, 1, row_id_);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      ReadRow(stmt, scratch_);
+      TakePosition(scratch_);
+      found = true;
+    }
+    sqlite3_reset(stmt);
+  }
+  if (!found) place_ = forward ? Place::end : Place::begin;
 }
 
 void SqliteCursor::TakeIndex(const std::vector<std::uint16_t>& fields) {
@@ -270,11 +298,14 @@ Result SqliteCursor::Seek(bool forward) {
 
 void SqliteCursor::ReadRow(sqlite3_stmt* stmt, Record& record) {
   record.row_id = sqlite3_column_int64(stmt, 0);
-  for (std::uint16_t field = 1; field <= record.FieldCount(); ++field)
-    ReadValue(stmt, field, layout_->fields[field - 1], record.value(field));
+  const std::uint16_t fields = record.FieldCount();
+  Record::Value* values = record.values();
+  for (std::uint16_t field = 1; field <= fields; ++field)
+    ReadValue(stmt, field, layout_->fields[field - 1], values[field - 1]);
 }
 
 void SqliteCursor::TakePosition(const Record& record) {
+  position_pending_ = false;
   position_.resize(key_fields_.size());
   for (std::size_t i = 0; i < key_fields_.size(); ++i) {
     position_[i] = record.value(key_fields_[i]);
@@ -289,11 +320,16 @@ Result SqliteCursor::Move(bool forward, Record* record) {
   if (!forward && place_ == Place::begin) return code::begin_of_table;
   if (!(active_ && active_forward_ == forward && active_version_ == file_->version()))
     if (Result r = Seek(forward)) return r;
+  const bool lost = position_pending_;
+  position_pending_ = false;  // the step leaves the row the pending key values stood on
   const int rc = sqlite3_step(active_);
   if (rc == SQLITE_ROW) {
     Record& target = record ? *record : scratch_;
     ReadRow(active_, target);
-    TakePosition(target);
+    // The key values are copied when the statement lets go of the row: a walk copies none.
+    row_id_ = target.row_id;
+    place_ = Place::on;
+    position_pending_ = true;
     return code::ok;
   }
   ReleaseStatement();
@@ -301,7 +337,9 @@ Result SqliteCursor::Move(bool forward, Record* record) {
     place_ = forward ? Place::end : Place::begin;
     return forward ? code::end_of_table : code::begin_of_table;
   }
-  return FromSqlite(rc, file_->db(), file_->path());
+  const Result failed = FromSqlite(rc, file_->db(), file_->path());
+  if (lost && place_ == Place::on) RecoverPosition(forward);
+  return failed;
 }
 
 Result SqliteCursor::SetToBegin() {

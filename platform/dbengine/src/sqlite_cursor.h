@@ -72,6 +72,8 @@ class SqliteCursor final : public Cursor {
   std::string Where(const std::string& more) const;
   void ReadRow(sqlite3_stmt* stmt, Record& record);
   void TakePosition(const Record& record);
+  void TakePendingPosition();
+  void RecoverPosition(bool forward);
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   Result CheckWrite() const;
   Result Write(const std::string& sql, const Record* record, bool by_row, int per_row);
@@ -80,6 +82,8 @@ class SqliteCursor final : public Cursor {
   Place place_ = Place::begin;
   std::vector<Record::Value> position_;  // key values at the place
   std::int64_t row_id_ = 0;
+  // The key values at the place are those of the row the active statement stands on, not copied yet.
+  bool position_pending_ = false;
   bool has_range_ = false;
   std::vector<Term> low_, high_;
   std::string range_sql_;                // the range as a condition, empty without one

@@ -237,6 +237,20 @@ void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::V
       return;
     }
   }
+  // A number other than zero is no blank: only a zero asks for the column's type.
+  if (field.type == FieldType::float64) {
+    value.real = sqlite3_column_double(stmt, column);
+    if (value.real != 0) {
+      value.blank = false;
+      return;
+    }
+  } else if (field.type != FieldType::alpha && field.type != FieldType::memo && field.type != FieldType::blob) {
+    value.number = sqlite3_column_int64(stmt, column);
+    if (value.number != 0) {
+      value.blank = false;
+      return;
+    }
+  }
   if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
     value.blank = true;
     value.number = 0;

@@ -17,6 +17,41 @@ TEST_P(CursorCases, OnLocalTables) {
 INSTANTIATE_TEST_SUITE_P(Cursor, CursorCases, ::testing::ValuesIn(kCursorCases),
                          [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
+// A walk's place is the row it last read, whatever the caller then does with the record it read into:
+// after an idle pass, another cursor's writes or a turn of direction the walk goes on from that row, blank
+// key values included.
+TEST(Cursor, AWalkGoesOnFromTheRowItReadAfterIdlePassesAndWrites) {
+  Engine engine;
+  auto cursor = Filled("GOES_ON.DB", {});
+  Record record = cursor->NewRecord();
+  PutInt(record, 2, 5);
+  ASSERT_EQ(0, cursor->Insert(record));  // a blank name sorts first
+  for (const char* name : {"b", "d", "f"}) ASSERT_EQ(0, Add(*cursor, name, 1));
+  const auto step = [&](bool forward) {
+    const Result r = forward ? cursor->Next(&record) : cursor->Prior(&record);
+    const std::string seen = r ? std::string("end") : GetText(record, 1) + std::to_string(GetInt(record, 2));
+    PutText(record, 1, "zz");  // the caller's own use of its buffer
+    PutInt(record, 2, 99);
+    return seen;
+  };
+  ASSERT_EQ(0, cursor->SetToBegin());
+  EXPECT_EQ("5", step(true));
+  ReleaseReadLocks();
+  EXPECT_EQ("b1", step(true)) << "on from the blank key after an idle pass";
+  EXPECT_EQ("d1", step(true));
+  {
+    auto writer = Open(DataPath("GOES_ON.DB"));
+    for (const char* name : {"c", "e"}) ASSERT_EQ(0, Add(*writer, name, 1));
+  }
+  EXPECT_EQ("e1", step(true)) << "on from d, the other cursor's rows seen";
+  EXPECT_EQ("d1", step(false));
+  EXPECT_EQ("c1", step(false));
+  ReleaseReadLocks();
+  EXPECT_EQ("b1", step(false));
+  EXPECT_EQ("5", step(false));
+  EXPECT_EQ("end", step(false));
+}
+
 TEST(Cursor, ReadsShareOneReadLockUntilIdleOrAWriteNeedsTheFile) {
   Engine engine;
   const std::string path = DataPath("SHARE.DB");

@@ -74,6 +74,48 @@ TEST(Table, CutsTextsToTheirWidthInBytesAndReadsBlankFieldsAsZero) {
   EXPECT_EQ(code::invalid_field, read.Get(7, text, &blank));
 }
 
+// Numbers read back as stored: zero is a value, not a blank, and a blank is no zero.
+TEST(Table, TellsZeroNumbersFromBlankOnes) {
+  Engine engine;
+  const std::string path = DataPath("ZERO.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  struct Case {
+    const char* name;
+    bool nr_blank, wert_blank;
+    std::int32_t nr;
+    double wert;
+  };
+  const Case cases[] = {{"a", false, false, 0, 0.0}, {"b", true, true, 0, 0.0}, {"c", false, true, -3, 0.0},
+                        {"d", true, false, 0, -0.5}, {"e", false, false, 7, 2.5}};
+  for (const Case& c : cases) {
+    Record record = cursor->NewRecord();
+    PutText(record, 1, c.name);
+    if (!c.nr_blank) {
+      ASSERT_EQ(0, record.Put(2, &c.nr));
+    }
+    if (!c.wert_blank) {
+      ASSERT_EQ(0, record.Put(3, &c.wert));
+    }
+    ASSERT_EQ(0, cursor->Insert(record));
+  }
+  ASSERT_EQ(0, cursor->SetToBegin());
+  Record read = cursor->NewRecord();
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, cursor->Next(&read)) << c.name;
+    EXPECT_EQ(c.name, GetText(read, 1));
+    std::int32_t nr = 99;
+    double wert = 99;
+    bool blank = false;
+    EXPECT_EQ(0, read.Get(2, &nr, &blank));
+    EXPECT_EQ(c.nr_blank, blank) << c.name;
+    EXPECT_EQ(c.nr, nr) << c.name;
+    EXPECT_EQ(0, read.Get(3, &wert, &blank));
+    EXPECT_EQ(c.wert_blank, blank) << c.name;
+    EXPECT_EQ(c.wert, wert) << c.name;
+  }
+}
+
 TEST(Table, ReportsTheEndsAndAnEmptyTable) {
   Engine engine;
   const std::string path = DataPath("ENDS.DB");

@@ -56,6 +56,8 @@ class DBENGINE_API Record {
   const Value& value(std::uint16_t field) const { return (*values_)[field - 1]; }
   // For writing: a buffer that shares its values takes its own copy first.
   Value& value(std::uint16_t field) { return Own()[field - 1]; }
+  // Every value for writing at once, field n at [n - 1]: a read of a whole row takes its own copy once.
+  Value* values() { return Own().data(); }
   std::int64_t row_id = 0;  // the stored row the buffer was read from, 0 for none
 
  private:
