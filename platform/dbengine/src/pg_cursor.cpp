@@ -322,6 +322,7 @@ Result PgCursor::Fetch(bool forward) {
   Condition condition = range_;
   const std::string& order = forward ? order_forward_ : order_backward_;
   PgResult rows;
+  bool blanks_may_follow = false;  // a downward block without the blanks below it
   // The rows of a condition in the walk's order, as many as the block takes.
   auto read = [&](Condition& rows_of) {
     const std::string limit = Limit(rows_of, block_size_);
@@ -338,7 +339,8 @@ Result PgCursor::Fetch(bool forward) {
     condition.And(keyset.sql, std::move(keyset.params));
     // The keyset's own condition serves the index only upward and without blanks: the first field the
     // range leaves free bounds the rows beside, the place's value in it (or the row id) the index can
-    // start at. Downward its blanks, which sort first, are read after the rest.
+    // start at. Downward its blanks, which sort first, come after the rest: once the rows above them are
+    // read, a block of their own.
     const Term& free = terms[std::min(fixed_, terms.size() - 1)];
     if (free.value.blank) {
       if (!forward) condition.And(ColumnOf(free.field) + " IS NULL");
@@ -347,20 +349,14 @@ Result PgCursor::Fetch(bool forward) {
       const std::string column = ColumnOf(free.field);
       Condition bounded = condition;
       bounded.And(column + (forward ? " >= ?" : " <= ?"), {Param(free)});
-      if (forward || !free.field) {
-        if (Result r = read(bounded)) return r;
-      } else {
-        Condition blanks = condition;
-        blanks.And(column + " IS NULL");
-        const std::string bounded_limit = Limit(bounded, block_size_);
-        const std::string blanks_limit = Limit(blanks, block_size_);
-        Condition both;
-        both.sql = "SELECT * FROM ((" + select_ + " WHERE " + bounded.sql + order + bounded_limit + ") UNION ALL (" +
-                   select_ + " WHERE " + blanks.sql + order + blanks_limit + ")) block" + order;
-        both.params = std::move(bounded.params);
-        for (PgParam& param : blanks.params) both.params.push_back(std::move(param));
-        const std::string limit = Limit(both, block_size_);
-        if (Result r = Ask(Numbered(both.sql + limit), both.params, rows)) return r;
+      if (Result r = read(bounded)) return r;
+      if (!forward && free.field) {
+        if (rows.rows() == 0) {
+          condition.And(column + " IS NULL");
+          if (Result r = read(condition)) return r;
+        } else {
+          blanks_may_follow = true;
+        }
       }
     }
   } else {
@@ -371,7 +367,7 @@ Result PgCursor::Fetch(bool forward) {
   block_ = std::make_shared<const PgResult>(std::move(rows));
   block_forward_ = forward;
   block_version_ = table_->version();
-  block_last_ = block_end_ < block_size_;
+  block_last_ = block_end_ < block_size_ && !blanks_may_follow;
   if (block_end_ > 0)
     table_->TakeEmpty(false);
   else if (range_.sql.empty() && place_ != Place::on && place_ != Place::between)
