@@ -14,16 +14,20 @@ namespace {
 using Term = PgCursor::Term;
 using Condition = PgCursor::Condition;
 
-// The first block after a seek is small (a lookup reads a few rows), the next ones grow: a walk of a
-// practice's table takes a few round trips to the server. A block grows only while the last one kept to a
-// quarter of the byte budget, so that rows of pictures or long texts never fill the memory.
+// The first block after a seek is small (a lookup reads a few rows), the next ones grow eightfold: a walk
+// of a practice's table takes a few round trips to the server. A block grows only while the last one kept
+// to an eighth of the byte budget, so that rows of pictures or long texts never fill the memory.
 constexpr std::size_t kFirstBlock = 32;  // a screenful, as a keystroke's list shows it
 // A seek reads the row it finds with a few after it, as the first block of a walk from there: a search
 // alone reads little more than its row, a screenful after it comes with one more block.
 constexpr std::size_t kSeekBlock = 8;
 // The key searches of one cursor at one version of its table after which it reads a small range whole.
 constexpr int kSearchesBeforeWhole = 4;
-constexpr std::size_t kLargestBlock = 4096;
+// The most rows a range read whole for its searches holds.
+constexpr std::size_t kLargestWhole = 4096;
+// A long walk's blocks: each one more statement for the server to plan and start along its index,
+// so a walk of a million rows takes some sixty of them.
+constexpr std::size_t kLargestBlock = 16384;
 constexpr std::size_t kBlockBytes = 8u << 20;
 
 // The block's bytes, estimated from eight rows spread over it: cheaper than adding up every value.
@@ -311,8 +315,8 @@ Result PgCursor::Fetch(bool forward) {
   const bool continuing = block_end_ > 0 && block_forward_ == forward && block_version_ == table_->version();
   if (!continuing)
     block_size_ = kFirstBlock;
-  else if (block_bytes_ <= kBlockBytes / 4)
-    block_size_ = std::min(block_size_ * 4, kLargestBlock);
+  else if (block_bytes_ <= kBlockBytes / 8)
+    block_size_ = block_size_ < kFirstBlock ? kFirstBlock : std::min(block_size_ * 8, kLargestBlock);
   else if (block_bytes_ > kBlockBytes)
     block_size_ = std::max(kFirstBlock, block_size_ / 4);
   block_.reset();
@@ -695,8 +699,8 @@ bool PgCursor::WholeRangeAtHand() {
   if (whole_too_large_ || ++searches_ < kSearchesBeforeWhole) return false;
   Condition condition = range_;
   PgResult rows;
-  if (Query(condition, order_forward_ + " LIMIT " + std::to_string(kLargestBlock + 1), rows) != code::ok) return false;
-  if (static_cast<std::size_t>(rows.rows()) > kLargestBlock || ResultBytes(rows.get()) > kBlockBytes) {
+  if (Query(condition, order_forward_ + " LIMIT " + std::to_string(kLargestWhole + 1), rows) != code::ok) return false;
+  if (static_cast<std::size_t>(rows.rows()) > kLargestWhole || ResultBytes(rows.get()) > kBlockBytes) {
     whole_too_large_ = true;  // until the cursor's index or range changes
     return false;
   }
