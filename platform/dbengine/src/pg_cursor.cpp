@@ -14,16 +14,20 @@ namespace {
 using Term = PgCursor::Term;
 using Condition = PgCursor::Condition;
 
-// The first block after a seek is small (a lookup reads a few rows), the next ones grow: a walk of a
-// practice's table takes a few round trips to the server. A block grows only while the last one kept to a
-// quarter of the byte budget, so that rows of pictures or long texts never fill the memory.
+// The first block after a seek is small (a lookup reads a few rows), the next ones grow eightfold: a walk
+// of a practice's table takes a few round trips to the server. A block grows only while the last one kept
+// to an eighth of the byte budget, so that rows of pictures or long texts never fill the memory.
 constexpr std::size_t kFirstBlock = 32;  // a screenful, as a keystroke's list shows it
 // A seek reads the row it finds with a few after it, as the first block of a walk from there: a search
 // alone reads little more than its row, a screenful after it comes with one more block.
 constexpr std::size_t kSeekBlock = 8;
 // The key searches of one cursor at one version of its table after which it reads a small range whole.
 constexpr int kSearchesBeforeWhole = 4;
-constexpr std::size_t kLargestBlock = 4096;
+// The most rows a range read whole for its searches holds.
+constexpr std::size_t kLargestWhole = 4096;
+// A long walk's blocks: each one more statement for the server to plan and start along its index,
+// so a walk of a million rows takes some sixty of them.
+constexpr std::size_t kLargestBlock = 16384;
 constexpr std::size_t kBlockBytes = 8u << 20;
 
 // The block's bytes, estimated from eight rows spread over it: cheaper than adding up every value.
@@ -311,8 +315,8 @@ Result PgCursor::Fetch(bool forward) {
   const bool continuing = block_end_ > 0 && block_forward_ == forward && block_version_ == table_->version();
   if (!continuing)
     block_size_ = kFirstBlock;
-  else if (block_bytes_ <= kBlockBytes / 4)
-    block_size_ = std::min(block_size_ * 4, kLargestBlock);
+  else if (block_bytes_ <= kBlockBytes / 8)
+    block_size_ = block_size_ < kFirstBlock ? kFirstBlock : std::min(block_size_ * 8, kLargestBlock);
   else if (block_bytes_ > kBlockBytes)
     block_size_ = std::max(kFirstBlock, block_size_ / 4);
   block_.reset();
@@ -322,6 +326,7 @@ Result PgCursor::Fetch(bool forward) {
   Condition condition = range_;
   const std::string& order = forward ? order_forward_ : order_backward_;
   PgResult rows;
+  bool blanks_may_follow = false;  // a downward block without the blanks below it
   // The rows of a condition in the walk's order, as many as the block takes.
   auto read = [&](Condition& rows_of) {
     const std::string limit = Limit(rows_of, block_size_);
@@ -338,7 +343,8 @@ Result PgCursor::Fetch(bool forward) {
     condition.And(keyset.sql, std::move(keyset.params));
     // The keyset's own condition serves the index only upward and without blanks: the first field the
     // range leaves free bounds the rows beside, the place's value in it (or the row id) the index can
-    // start at. Downward its blanks, which sort first, are read after the rest.
+    // start at. Downward its blanks, which sort first, come after the rest: once the rows above them are
+    // read, a block of their own.
     const Term& free = terms[std::min(fixed_, terms.size() - 1)];
     if (free.value.blank) {
       if (!forward) condition.And(ColumnOf(free.field) + " IS NULL");
@@ -347,20 +353,14 @@ Result PgCursor::Fetch(bool forward) {
       const std::string column = ColumnOf(free.field);
       Condition bounded = condition;
       bounded.And(column + (forward ? " >= ?" : " <= ?"), {Param(free)});
-      if (forward || !free.field) {
-        if (Result r = read(bounded)) return r;
-      } else {
-        Condition blanks = condition;
-        blanks.And(column + " IS NULL");
-        const std::string bounded_limit = Limit(bounded, block_size_);
-        const std::string blanks_limit = Limit(blanks, block_size_);
-        Condition both;
-        both.sql = "SELECT * FROM ((" + select_ + " WHERE " + bounded.sql + order + bounded_limit + ") UNION ALL (" +
-                   select_ + " WHERE " + blanks.sql + order + blanks_limit + ")) block" + order;
-        both.params = std::move(bounded.params);
-        for (PgParam& param : blanks.params) both.params.push_back(std::move(param));
-        const std::string limit = Limit(both, block_size_);
-        if (Result r = Ask(Numbered(both.sql + limit), both.params, rows)) return r;
+      if (Result r = read(bounded)) return r;
+      if (!forward && free.field) {
+        if (rows.rows() == 0) {
+          condition.And(column + " IS NULL");
+          if (Result r = read(condition)) return r;
+        } else {
+          blanks_may_follow = true;
+        }
       }
     }
   } else {
@@ -371,7 +371,7 @@ Result PgCursor::Fetch(bool forward) {
   block_ = std::make_shared<const PgResult>(std::move(rows));
   block_forward_ = forward;
   block_version_ = table_->version();
-  block_last_ = block_end_ < block_size_;
+  block_last_ = block_end_ < block_size_ && !blanks_may_follow;
   if (block_end_ > 0)
     table_->TakeEmpty(false);
   else if (range_.sql.empty() && place_ != Place::on && place_ != Place::between)
@@ -699,8 +699,8 @@ bool PgCursor::WholeRangeAtHand() {
   if (whole_too_large_ || ++searches_ < kSearchesBeforeWhole) return false;
   Condition condition = range_;
   PgResult rows;
-  if (Query(condition, order_forward_ + " LIMIT " + std::to_string(kLargestBlock + 1), rows) != code::ok) return false;
-  if (static_cast<std::size_t>(rows.rows()) > kLargestBlock || ResultBytes(rows.get()) > kBlockBytes) {
+  if (Query(condition, order_forward_ + " LIMIT " + std::to_string(kLargestWhole + 1), rows) != code::ok) return false;
+  if (static_cast<std::size_t>(rows.rows()) > kLargestWhole || ResultBytes(rows.get()) > kBlockBytes) {
     whole_too_large_ = true;  // until the cursor's index or range changes
     return false;
   }

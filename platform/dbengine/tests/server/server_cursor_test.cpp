@@ -347,6 +347,60 @@ TEST_F(ServerTables, AWorkThatBatchesItsInsertsStoresWhatSingleInsertsStore) {
   EXPECT_EQ("6", seen()) << "a work left without commit holds nothing back";
 }
 
+// A backward walk meets the rows with a blank in the first free field last, however many blocks the
+// named rows above them take: as many named rows as the first block, more than one block, and a range
+// whose first field is fixed and whose second is blank in some rows.
+TEST_F(ServerTables, ABackwardWalkReadsTheBlanksBelowTheLastBlock) {
+  struct Case {
+    const char* name;
+    int named;   // rows with the name "a" and a number
+    bool range;  // a range on the name "a" only
+    const char* first;  // the first rows forward, the last ones backward
+  };
+  for (const Case& c : {Case{"one block", 30, false, "-7 -8 a- a- a0 "}, Case{"blocks", 150, false, "-7 -8 a- a- a0 "},
+                        Case{"range", 150, true, "a- a- a0 a1 a2 "}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = DataPath("BLANKS.DB");
+    ASSERT_EQ(0, CreateTable(path, ClientDef(), true));
+    auto cursor = Open(path);
+    Record record = cursor->NewRecord();
+    for (int nr = 0; nr < c.named; ++nr) ASSERT_EQ(0, Add(*cursor, "a", nr));
+    for (int nr : {7, 8}) {
+      record.Clear();
+      PutInt(record, 2, nr);
+      ASSERT_EQ(0, cursor->Insert(record));  // a blank name
+    }
+    for (const char* sub : {"x", "y"}) {
+      record.Clear();
+      PutText(record, 1, "a");
+      PutText(record, 4, sub);
+      ASSERT_EQ(0, cursor->Insert(record));  // a blank number
+    }
+    if (c.range) {
+      Record low = cursor->NewRecord();
+      PutText(low, 1, "a");
+      ASSERT_EQ(0, cursor->SetRange(low, low, 1, 0, 0));
+    }
+    auto shown = [](const Record& row) {
+      auto part = [&](std::uint16_t field, const std::string& text) { return row.value(field).blank ? "-" : text; };
+      return part(1, GetText(row, 1)) + part(2, std::to_string(GetInt(row, 2)));
+    };
+    std::vector<std::string> backward, forward;
+    cursor->SetToEnd();
+    while (cursor->Prior(&record) == 0) backward.push_back(shown(record));
+    std::reverse(backward.begin(), backward.end());
+    cursor->SetToBegin();
+    while (cursor->Next(&record) == 0) forward.push_back(shown(record));
+    EXPECT_EQ(static_cast<std::size_t>(c.named + (c.range ? 2 : 4)), forward.size());
+    EXPECT_EQ(forward, backward) << "backward the rows of the walk forward";
+    std::string first;
+    for (std::size_t i = 0; i < 5 && i < backward.size(); ++i) first += backward[i] + " ";
+    EXPECT_EQ(c.first, first);
+    cursor.reset();
+    ASSERT_EQ(0, DeleteTable(path));
+  }
+}
+
 // A range read along the index stays a walk of the index with the plan the server makes for the values
 // at hand and with the one it makes for any values, block after block: no sort of the whole range for
 // its first rows. The plans are asked for as the engine's session makes them, sorts last in its choice.
