@@ -877,7 +877,11 @@ void Quillar::ClickControl(std::string_view caption, int id, std::string_view te
   const Listing listing = WaitFor(
       [&](const Listing& l) {
         const Window* control = l.Control(caption, id, text);
-        return control && l.Shown(*control) && control->enabled;
+        if (!control || !l.Shown(*control) || !control->enabled) return false;
+        // The program lists a window as shown when it maps it; under load the window manager maps it
+        // later, and a click before that reaches the window beneath.
+        const unsigned long top = l.TopOf(*control).x_window;
+        return !top || x_.Viewable(top);
       },
       "control " + std::to_string(id) + " of \"" + std::string(caption) + "\"");
   x_.Click(listing.Control(caption, id, text)->rect);
