@@ -15,6 +15,7 @@
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/foodstuff_search.h"
+#include "nutrients/group_foods_copy.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
@@ -297,23 +298,54 @@ class ListBuilder {
 
   // A group's foods go into the list at once: grown entry by entry, the list would copy itself every
   // sixteen foods.
-  void AppendFoods(CBlsKurzRec& search) {
-    std::vector<std::unique_ptr<CategoryListEntry>> foods;
-    for (BOOL more = search.First(); more; more = search.Next()) {
-      if (!PassesVersionTest(search, 0)) continue;
+  void AppendFoods(const std::vector<GroupFoodsCopy::Food>& foods, const CString& prefix) {
+    std::vector<std::unique_ptr<CategoryListEntry>> entries;
+    entries.reserve(foods.size());
+    for (const GroupFoodsCopy::Food& food : foods) {
+      if (!IdentBeginsWith(food.ident, prefix)) continue;
       auto entry = std::make_unique<CategoryListEntry>();
-      entry->key = KeyOfColumns(search.GetLayoutMode(), search.FKType, search.FKProvider, search.Art, search.Gruppe,
-                                search.Ident);
-      entry->name = search.ST;
+      entry->key = food.key;
+      entry->name = food.name;
       marks_.Mark(*entry);
-      foods.push_back(std::move(entry));
+      entries.push_back(std::move(entry));
     }
-    if (foods.empty()) return;
+    if (entries.empty()) return;
     const int at = request_.list.GetCount();
-    request_.list.SetSize(at + static_cast<int>(foods.size()));
-    for (std::size_t i = 0; i < foods.size(); ++i)
-      request_.list.GetData()[at + static_cast<int>(i)] = foods[i].release();
-    added_ += static_cast<LONG>(foods.size());
+    request_.list.SetSize(at + static_cast<int>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      request_.list.GetData()[at + static_cast<int>(i)] = entries[i].release();
+    added_ += static_cast<LONG>(entries.size());
+  }
+
+  // The search table's range on the group as the copy names it.
+  std::string GroupOf(const CString& art, const CString& gruppe) const {
+    return std::string(type_.c_str()) + '\x1F' + provider_.c_str() + '\x1F' + art.c_str() + '\x1F' + gruppe.c_str();
+  }
+
+  // The foods of the group from the copy when it holds them for the prefix; else false.
+  bool AppendCopiedFoods(const std::string& group, const CString& prefix) {
+    GroupFoodsCopy& copy = GroupFoodsCopy::Instance();
+    const std::vector<GroupFoodsCopy::Food>* foods = copy.Holding(group, prefix);
+    if (!foods) return false;
+    AppendFoods(*foods, prefix);
+    return true;
+  }
+
+  // The foods of the search table's range, read into the copy for the next, longer prefix.
+  void ReadFoods(CBlsKurzRec& search, const std::string& group, const CString& prefix) {
+    GroupFoodsCopy& copy = GroupFoodsCopy::Instance();
+    copy.Begin(group, prefix, search.GetLayoutMode());
+    LONG walked = 0;
+    for (BOOL more = search.First(); more; more = search.Next()) {
+      ++walked;
+      if (!PassesVersionTest(search, 0)) continue;
+      copy.Add({KeyOfColumns(search.GetLayoutMode(), search.FKType, search.FKProvider, search.Art, search.Gruppe,
+                             search.Ident),
+                search.Ident, search.ST});
+    }
+    AppendFoods(copy.Foods(), prefix);
+    // A walk cut short by a failed read leaves no copy behind.
+    copy.Finish(!search.ReadFailed() && walked == search.GetRecordCount());
   }
 
   LONG FoodLevel() {
@@ -338,9 +370,11 @@ class ListBuilder {
       }
       return added_;
     }
+    const std::string group = GroupOf(art, gruppe);
+    if (AppendCopiedFoods(group, "")) return added_;
     CBlsKurzRec search;
     if (!search.IsOpen() || !RangeOnGroup(search, type_, provider_, art, gruppe)) return 0;
-    AppendFoods(search);
+    ReadFoods(search, group, "");
     return added_;
   }
 
@@ -349,6 +383,11 @@ class ListBuilder {
     while (!prefix.IsEmpty() && std::strchr(" \t\r\n", prefix[prefix.GetLength() - 1]))
       prefix = prefix.Left(prefix.GetLength() - 1);
     const CString art(at_[8]), gruppe(at_[9]);
+    const std::string group = GroupOf(art, gruppe);
+    if (AppendCopiedFoods(group, prefix)) {
+      request_.mode = GroupFoodsCopy::Instance().layout();
+      return added_;
+    }
     CBlsKurzRec search;
     if (!search.IsOpen()) return 0;
     request_.mode = search.GetLayoutMode();
@@ -356,7 +395,7 @@ class ListBuilder {
                             ? search.SetRangePrefix5(type_.c_str(), provider_.c_str(), art.c_str(), gruppe.c_str(),
                                                      prefix.c_str(), prefix.c_str())
                             : search.SetRangePrefix3(art.c_str(), gruppe.c_str(), prefix.c_str(), prefix.c_str());
-    if (ranged) AppendFoods(search);
+    if (ranged) ReadFoods(search, group, prefix);
     return added_;
   }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "brunok/search_tables.h"
@@ -195,6 +196,63 @@ TEST_F(CategoryListTest, FoodLevelsListPassingFoodsWithIngredientRowsAndPictures
   EXPECT_EQ(1, Entry(0).picture);
   EXPECT_EQ(2, Entry(1).ingredient_rows);
   EXPECT_EQ(0, Entry(1).picture);
+}
+
+// Typing a food's ident asks for the group again with a longer prefix each time: every write to the
+// search table between the two requests shows in the second.
+TEST_F(CategoryListTest, ALongerIdentPrefixShowsEveryWriteSinceTheGroupWasListed) {
+  const auto change = [](const char* ident, const std::function<void(CBlsKurzRec&)>& write) {
+    CBlsKurzRec row(1);
+    ASSERT_TRUE(row.FindKey5("B", "LS", "B", "1", ident)) << ident;
+    write(row);
+  };
+  const struct {
+    const char* write;
+    std::function<void()> run;
+    const char* listed;   // ident prefix "1"
+    const char* narrower;  // ident prefix "11"
+  } cases[] = {
+      {"none", [] {}, "Mehl 1;Mehl 2;Mehl 3;", "Mehl 1;"},
+      {"a food added", [] { ASSERT_TRUE(AddShortRow('B', "B111500", "Mehl neu")); },
+       "Mehl 1;Mehl neu;Mehl 2;Mehl 3;", "Mehl 1;Mehl neu;"},
+      {"a name changed",
+       [&] {
+         change("12002", [](CBlsKurzRec& row) {
+           row.ST = "Mehl zwei";
+           ASSERT_TRUE(row.Modify());
+         });
+       },
+       "Mehl 1;Mehl zwei;Mehl 3;", "Mehl 1;"},
+      {"a food removed", [&] { change("13001", [](CBlsKurzRec& row) { ASSERT_TRUE(row.Delete()); }); },
+       "Mehl 1;Mehl 2;", "Mehl 1;"},
+      {"an older version",
+       [&] {
+         change("11001", [](CBlsKurzRec& row) {
+           row.Version = 1;
+           ASSERT_TRUE(row.Modify());
+         });
+       },
+       "Mehl 2;Mehl 3;", ""},
+  };
+  for (const auto& c : cases) {
+    for (const char* ident : {"11001", "12002", "13001", "11500"}) {
+      CBlsKurzRec row(1);
+      if (row.FindKey5("B", "LS", "B", "1", ident)) {
+        ASSERT_TRUE(row.Delete());
+      }
+    }
+    ASSERT_TRUE(AddShortRow('B', "B111001", "Mehl 1"));
+    ASSERT_TRUE(AddShortRow('B', "B112002", "Mehl 2"));
+    ASSERT_TRUE(AddShortRow('B', "B113001", "Mehl 3"));
+    ASSERT_TRUE(AddShortRow('B', "B121001", "Mehl 4"));
+    EXPECT_EQ("Mehl 1;Mehl 2;Mehl 3;Mehl 4;", List(Key('B', "LS", "B1     "))) << c.write;
+    c.run();
+    EXPECT_EQ(c.listed, List(Key('B', "LS", "B11    "))) << c.write;
+    EXPECT_EQ(c.narrower, List(Key('B', "LS", "B111   "))) << c.write << ", the prefix longer still";
+    CBlsKurzRec row(1);
+    ASSERT_TRUE(row.FindKey5("B", "LS", "B", "1", "21001"));
+    ASSERT_TRUE(row.Delete());
+  }
 }
 
 TEST_F(CategoryListTest, OwnTablesListOwnFoodKindsRecipeGroupsAndRecipes) {

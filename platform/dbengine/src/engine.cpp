@@ -224,7 +224,10 @@ Result Settle(const std::vector<Built>& built) {
       result = Fail(code::file_error, built[i].name, failed[i]);
     else if (::rename(built[i].building.c_str(), built[i].name.c_str()) != 0)
       result = Fail(code::file_error, built[i].name, errno);
-    if (!result) continue;
+    if (!result) {
+      detail::TableFile::CountOwnWrite(built[i].name);
+      continue;
+    }
     Discard(built[i].building);
     if (!first) first = result;
   }
@@ -285,6 +288,7 @@ Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
   if (std::filesystem::exists(canonical, error)) {
     if (!replace) return Fail(code::file_error, canonical + " besteht bereits");
     if (Result r = RemoveUnused(canonical)) return r;
+    detail::TableFile::CountOwnWrite(canonical);
   }
   std::vector<Built> built(1);
   if (Result r = Build(canonical, def, {}, built[0])) return r;
@@ -336,7 +340,9 @@ Result DeleteTable(const std::string& path) {
   if (const std::string name = detail::ServerTableName(canonical); !name.empty()) return detail::PgTable::Delete(name);
   std::error_code error;
   if (!std::filesystem::exists(canonical, error)) return Fail(code::table_not_found, canonical);
-  return RemoveUnused(canonical);
+  const Result result = RemoveUnused(canonical);
+  if (!result) detail::TableFile::CountOwnWrite(canonical);
+  return result;
 }
 
 Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
@@ -350,6 +356,16 @@ Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
     if (Result r = detail::TableFile::Open(canonical, false, file)) return r;
   file->ObserveMark();
   count = detail::TableFile::ForeignWrites(canonical);
+  return code::ok;
+}
+
+Result WriteCount(const std::string& path, std::uint64_t& count) {
+  count = 0;
+  std::uint64_t foreign = 0;
+  if (Result r = ForeignWriteCount(path, foreign)) return r;
+  const std::string canonical = detail::CanonicalPath(path);
+  const std::string name = detail::ServerTableName(canonical);
+  count = foreign + (name.empty() ? detail::TableFile::OwnWrites(canonical) : detail::PgOwnWrites(name));
   return code::ok;
 }
 

@@ -27,6 +27,7 @@ struct SeenMark {
   bool known = false;
   std::int64_t seen = 0;
   std::uint64_t foreign = 0;
+  std::uint64_t own = 0;  // this process's writes
 };
 std::map<std::string, SeenMark>& SeenMarks() {
   static std::map<std::string, SeenMark> marks;
@@ -189,6 +190,7 @@ PgParam PgText(std::string text) {
 }
 
 Result MarkWrite(PgServer& server, const std::string& name) {
+  ++SeenMarks()[name].own;
   PgResult ignored;
   return server.Run(
       "INSERT INTO quillar_marks(name, writer, writes) VALUES($1, $2, 1) "
@@ -750,10 +752,13 @@ PgTable::~PgTable() {
   if (it != server->tables.end() && it->second.expired()) server->tables.erase(it);
 }
 
+std::uint64_t PgOwnWrites(const std::string& name) { return SeenMarks()[name].own; }
+
 std::uint64_t PgTable::version() const { return writes_ + (PgServer::Get()->epoch() << 32); }
 
 void PgTable::Wrote(std::int64_t added) {
   ++writes_;
+  ++SeenMarks()[name_].own;
   if (added > 0)
     TakeEmpty(false);
   else if (added < 0)
@@ -800,6 +805,7 @@ Result PgTable::Empty() {
     if (Result r = server.Run("DELETE FROM " + table_, name_)) return r;
   }
   ++writes_;
+  ++SeenMarks()[name_].own;
   count_ = 0;
   count_valid_ = true;
   count_version_ = version();

@@ -163,6 +163,8 @@ std::vector<std::pair<std::string, std::string>> IndexScript(const std::string& 
 std::string WroteTrigger(const std::string& table, const std::string& base, std::int32_t id);
 // A write of this connection that no trigger sees: a table made, replaced, removed or twinned.
 Result MarkWrite(PgServer& server, const std::string& name);
+// This process's writes to a server table by name: rows written, the table emptied, made or removed.
+std::uint64_t PgOwnWrites(const std::string& name);
 
 class PgTable {
  public:

@@ -108,6 +108,7 @@ struct ChangeMark {
   bool known = false;
   std::uint32_t seen = 0;
   std::uint64_t foreign = 0;
+  std::uint64_t own = 0;  // this process's writes, whichever connection made them
 };
 
 std::map<std::string, ChangeMark>& ChangeMarks() {
@@ -413,6 +414,7 @@ void TableFile::EndWrite(bool failed, std::int64_t added, int changed) {
   if (!unit_) OwnWriteMark();
   ++version_;
   if (base_) base_->version_++;
+  CountOwnWrite(path_);
   if (failed && unit_) unit_->failed = true;
   if (unit_) {
     // Nobody else writes the file while the unit holds it: the view's writes alone move its count.
@@ -455,6 +457,7 @@ void TableFile::Rewound() {
   count_valid_ = false;
   ++version_;
   if (base_) base_->version_++;
+  CountOwnWrite(path_);
 }
 
 Result TableFile::OpenInUnit(std::shared_ptr<TableFile> base, std::shared_ptr<UnitConnection> unit,
@@ -567,6 +570,10 @@ void TableFile::ObserveMark() { TakeMark(false); }
 void TableFile::OwnWriteMark() { TakeMark(true); }
 
 std::uint64_t TableFile::ForeignWrites(const std::string& path) { return ChangeMarks()[path].foreign; }
+
+std::uint64_t TableFile::OwnWrites(const std::string& path) { return ChangeMarks()[path].own; }
+
+void TableFile::CountOwnWrite(const std::string& path) { ++ChangeMarks()[path].own; }
 
 void TableFile::ReleaseAll() {
   for (auto& [path, weak] : OpenFiles())

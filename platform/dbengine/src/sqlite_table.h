@@ -145,6 +145,9 @@ class TableFile {
   void ObserveMark();
   void OwnWriteMark();
   static std::uint64_t ForeignWrites(const std::string& path);
+  // This process's writes to the file by path: rows written or rewound, the file made anew or removed.
+  static std::uint64_t OwnWrites(const std::string& path);
+  static void CountOwnWrite(const std::string& path);
   // The data table as statements name it.
   std::string table() const { return schema_ + ".data"; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "test_tables.h"
@@ -343,6 +344,84 @@ TEST(Processes, TheChangeMarkCountsAnotherProcesssWritesButNotOurOwn) {
     ASSERT_EQ(0, Add(*cursor, "after", 3));
   }
   EXPECT_EQ(start + 2, foreign()) << "the other's write while the file was closed here, before our next write";
+}
+
+// The write count moves with every write that can change what a copy of the rows holds: ours through a
+// cursor or a unit of work, the other program's, the table made anew or removed; reading leaves it.
+TEST(Processes, TheWriteCountMovesWithEveryWriteOfOursOrTheOtherProcesssButNotWithReads) {
+  Engine engine;
+  const std::string path = DataPath("COPIED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  ASSERT_EQ(0, Add(*cursor, "first", 1));
+  Record record = cursor->NewRecord();
+  const struct {
+    const char* step;
+    bool moves;
+    std::function<void()> run;
+  } steps[] = {
+      {"a walk", false, [&] { Walk(*cursor); }},
+      {"an insert", true, [&] { EXPECT_EQ(0, Add(*cursor, "second", 2)); }},
+      {"a modify", true,
+       [&] {
+         cursor->SetToBegin();
+         ASSERT_EQ(0, cursor->Next(&record));
+         PutDouble(record, 3, 7.5);
+         EXPECT_EQ(0, cursor->Modify(record));
+       }},
+      {"a count", false,
+       [&] {
+         std::uint32_t n = 0;
+         EXPECT_EQ(0, cursor->RecordCount(n));
+       }},
+      {"a delete", true,
+       [&] {
+         cursor->SetToBegin();
+         ASSERT_EQ(0, cursor->Next(&record));
+         EXPECT_EQ(0, cursor->Delete());
+       }},
+      {"a unit of work", true,
+       [&] {
+         std::unique_ptr<UnitOfWork> unit;
+         ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+         auto in_unit = Open(path);
+         ASSERT_EQ(0, Add(*in_unit, "unit", 3));
+         ASSERT_EQ(0, unit->Commit());
+       }},
+      {"the other program's update", true,
+       [&] {
+         EXPECT_EQ(0, Status(Spawn([&] {
+                     sqlite3* db = nullptr;
+                     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
+                     return sqlite3_exec(db, "UPDATE data SET f3 = 42", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 2;
+                   })));
+       }},
+      {"the table made anew", true,
+       [&] {
+         cursor.reset();
+         ASSERT_EQ(0, CreateTable(path, ClientDef(), true));
+         cursor = Open(path);
+       }},
+      {"the table removed and made again", true,
+       [&] {
+         cursor.reset();
+         ASSERT_EQ(0, DeleteTable(path));
+         ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+         cursor = Open(path);
+       }},
+  };
+  std::uint64_t before = 0;
+  ASSERT_EQ(0, WriteCount(path, before));
+  for (const auto& s : steps) {
+    s.run();
+    std::uint64_t after = 0;
+    ASSERT_EQ(0, WriteCount(path, after)) << s.step;
+    if (s.moves)
+      EXPECT_NE(before, after) << s.step;
+    else
+      EXPECT_EQ(before, after) << s.step;
+    before = after;
+  }
 }
 
 // The count a write leaves is the table's, through this process's own writes, its units of work committed

@@ -94,6 +94,9 @@ DBENGINE_API Result DeleteTable(const std::string& path);
 // file since this process first looked at it. This process's own writes do not count, and the count is
 // kept by path, so writes made while the file was closed here count as well.
 DBENGINE_API Result ForeignWriteCount(const std::string& path, std::uint64_t& count);
+// Every write to the table this process knows of: those above and its own (rows written, the table made
+// anew or removed). Rows copied from the table stay true while the count stays.
+DBENGINE_API Result WriteCount(const std::string& path, std::uint64_t& count);
 // Whether a file name is one of the journals SQLite keeps beside a table file. A journal belongs to its
 // table as it stood at the moment of the write: copied or packed apart from it, it would later roll back
 // the wrong data.

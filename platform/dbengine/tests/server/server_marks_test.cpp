@@ -180,3 +180,39 @@ TEST_F(ServerMarks, AProcessForkedWhileConnectedWritesOnASessionOfItsOwn) {
   EXPECT_EQ("kind2 nachher3 vorher1 ", Walk(*cursor));
   EXPECT_EQ("1", sessions_before);
 }
+
+// The write count moves with our writes to a server table as with the other workstation's; reads leave it.
+TEST_F(ServerMarks, TheWriteCountMovesWithOurWritesAndTheOtherWorkstationsButNotWithReads) {
+  const std::string path = DataPath("COPIED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  LeaveServer();
+  OtherWorkstation other(Settings(), path);
+  ASSERT_EQ(0, UseServer(Settings()));
+  ASSERT_EQ('y', other.Order('c'));
+  auto count = [&] {
+    std::uint64_t n = 0;
+    EXPECT_EQ(0, WriteCount(path, n));
+    return n;
+  };
+  std::uint64_t before = count();
+  auto cursor = Open(path);
+  Walk(*cursor);
+  EXPECT_EQ(before, count()) << "a walk";
+  ASSERT_EQ(0, Add(*cursor, "own", 1));
+  EXPECT_NE(before, count()) << "our insert";
+  before = count();
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    ASSERT_EQ(0, Add(*Open(path), "unit", 2));
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_NE(before, count()) << "our unit of work";
+  before = count();
+  ASSERT_EQ('y', other.Order('i'));
+  EXPECT_NE(before, count()) << "the other's insert";
+  before = count();
+  cursor.reset();
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), true));
+  EXPECT_NE(before, count()) << "the table made anew";
+}
