@@ -126,7 +126,11 @@ BOOL CBDETCursor::Move(bool forward) {
     ReadBack(forward);
     return 0;
   }
-  if (!Check(result)) return 0;
+  if (!Check(result)) {
+    // A walk the engine broke off must not pass for one that reached the end.
+    read_failed_ = 1;
+    return 0;
+  }
   return Take();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/bde_database.h"
@@ -39,6 +40,7 @@ std::string MakeTable(const std::string& name) {
 class TestRec : public CBDETCursor {
  public:
   TestRec(const std::string& path, BOOL read_only = 0) { Open(path.c_str(), read_only, "PARADOX", 1); }
+  explicit TestRec(std::unique_ptr<dbengine::Cursor> answer) : CBDETCursor(std::move(answer)) {}
   ~TestRec() override { Close(); }
   BOOL GetFields() override {
     ++reads;
@@ -79,6 +81,42 @@ class TestRec : public CBDETCursor {
   int reads = 0;
 };
 
+// A table's cursor whose steps fail with a code after a number of good ones, as the engine breaks off a
+// walk when the file stays busy or the user gives up the wait.
+class BrokenWalk : public dbengine::Cursor {
+ public:
+  BrokenWalk(std::unique_ptr<dbengine::Cursor> inner, int good_steps, dbengine::Result failure)
+      : inner_(std::move(inner)), steps_(good_steps), failure_(failure) {
+    layout_ = std::make_shared<const dbengine::Layout>(inner_->NewRecord().layout());
+    key_fields_ = inner_->KeyFields();
+  }
+  dbengine::Result SetToBegin() override { return inner_->SetToBegin(); }
+  dbengine::Result SetToEnd() override { return inner_->SetToEnd(); }
+  dbengine::Result Next(dbengine::Record* record) override { return Step() ? inner_->Next(record) : failure_; }
+  dbengine::Result Prior(dbengine::Record* record) override { return Step() ? inner_->Prior(record) : failure_; }
+  dbengine::Result Current(dbengine::Record* record) override { return inner_->Current(record); }
+  dbengine::Result RecordCount(std::uint32_t& count) override { return inner_->RecordCount(count); }
+  dbengine::Result IsEmpty(bool& empty) override { return inner_->IsEmpty(empty); }
+  dbengine::Result Insert(const dbengine::Record& record) override { return inner_->Insert(record); }
+  dbengine::Result Modify(const dbengine::Record& record) override { return inner_->Modify(record); }
+  dbengine::Result Delete() override { return inner_->Delete(); }
+  dbengine::Result SwitchIndex(const std::string& name) override { return inner_->SwitchIndex(name); }
+  dbengine::Result SearchKey(const dbengine::Record& key, std::uint16_t fields, dbengine::Record* record) override {
+    return inner_->SearchKey(key, fields, record);
+  }
+  dbengine::Result SetRange(const dbengine::Record& low, const dbengine::Record& high, std::uint16_t fields,
+                            std::uint16_t low_partial, std::uint16_t high_partial) override {
+    return inner_->SetRange(low, high, fields, low_partial, high_partial);
+  }
+  dbengine::Result ResetRange() override { return inner_->ResetRange(); }
+
+ private:
+  bool Step() { return steps_-- > 0; }
+  std::unique_ptr<dbengine::Cursor> inner_;
+  int steps_;
+  dbengine::Result failure_;
+};
+
 class TableCursor : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +131,30 @@ class TableCursor : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(TableCursor, AWalkTheEngineBreaksOffIsAFailedReadNotTheEnd) {
+  const std::string path = MakeTable("BROKEN.DB");
+  {
+    TestRec rec(path);
+    ASSERT_TRUE(rec.Add("a", "x", 1) && rec.Add("b", "x", 2) && rec.Add("c", "x", 3));
+  }
+  const struct {
+    dbengine::Result failure;
+    bool forward;
+  } cases[] = {{dbengine::code::locked, true},
+               {dbengine::code::cancelled, true},
+               {dbengine::code::corrupt_table, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.failure << (c.forward ? " forward" : " backward"));
+    std::unique_ptr<dbengine::Cursor> table;
+    ASSERT_EQ(0, dbengine::OpenTable(path, "PARADOX", {true, false}, table));
+    TestRec rec(std::make_unique<BrokenWalk>(std::move(table), 2, c.failure));
+    int seen = 0;
+    for (BOOL ok = c.forward ? rec.First() : rec.Last(); ok; ok = c.forward ? rec.Next() : rec.Prior()) ++seen;
+    EXPECT_EQ(2, seen);
+    EXPECT_TRUE(rec.ReadFailed()) << "two of three rows must not read as the whole table";
+  }
+}
 
 TEST_F(TableCursor, WalksToTheEndsAndKeepsTheLastRecord) {
   TestRec rec(MakeTable("WALK.DB"));
