@@ -43,6 +43,16 @@ inline bool Unit(LONG id, const CString& singular, const CString& plural) {
   return unit.Insert() != 0;
 }
 
+// A mass unit (numbers above 20,000,000) of so many grams.
+inline bool MassUnit(LONG id, const CString& singular, const CString& plural, double grams) {
+  CBlsMuRec unit(1);
+  unit.UnitId = id;
+  unit.Singular = singular;
+  unit.Plural = plural;
+  unit.Grams = grams;
+  return unit.Insert() != 0;
+}
+
 inline bool Serving(const CFK& key, LONG number, LONG unit_id, double grams) {
   CBlsSrvlRec serving(1);
   SetFood(serving, key);

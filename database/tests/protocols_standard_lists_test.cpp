@@ -99,14 +99,7 @@ TEST_F(StandardLists, PositionListComesInOrderWithNamesAndFormulas) {
 }
 
 TEST_F(StandardLists, ServingNumberAboveTheListBaseNamesAMassUnit) {
-  {
-    CBlsMuRec mass(1);
-    mass.UnitId = 20000001;
-    mass.Singular = "Pfund";
-    mass.Plural = "Pfunde";
-    mass.Grams = 500;
-    ASSERT_EQ(1, mass.Insert());
-  }
+  ASSERT_TRUE(portion_fixture::MassUnit(20000001, "Pfund", "Pfunde", 500));
   ASSERT_TRUE(portion_fixture::Unit(4, "Becher", "Becher"));
   {
     CBlsSrvlRec serving(1);

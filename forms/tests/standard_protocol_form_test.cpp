@@ -9,6 +9,7 @@
 #include "brunok/clipboard.h"
 #include "brunok/protocols.h"
 #include "consumption_fixture.h"
+#include "portion_fixture.h"
 #include "gui_controls/dialog_driver.h"
 #include "kulbra/kulbra.h"
 #include "lists/protocol_drop_lists.h"
@@ -360,14 +361,7 @@ TEST_F(StandardProtocolFormTest, AChosenPortionIsTakenBeforeTheRowChangesAndCanB
 // A position on a mass unit keeps it when a name is chosen for it, and gets it back when a portion chosen
 // for it is undone: its serving column holds the unit, not the -1 the row shows for a serving.
 TEST_F(StandardProtocolFormTest, AMassUnitPositionKeepsItsUnitThroughANameChoiceAndAnUndonePortion) {
-  {
-    CBlsMuRec mass(1);
-    mass.UnitId = 20000001;
-    mass.Singular = "Pfund";
-    mass.Plural = "Pfunde";
-    mass.Grams = 500;
-    ASSERT_EQ(1, mass.Insert());
-  }
+  ASSERT_TRUE(portion_fixture::MassUnit(20000001, "Pfund", "Pfunde", 500));
   const CFK protocol = Protocol("00", "EINER"), food = Food(1);
   ASSERT_NE(0, KLModifySVLBezNum(&protocol, &food, 20000001, 0));
   KTWriteNewFeatures(1);
