@@ -165,6 +165,14 @@ class ClientProgress : public clients_test::ClientTest {
     return script;
   }
 
+  // The stand-in started by the spreadsheet button has written its record and ended. A test that leaves it
+  // running hands its end to the next test of the process: it fails there, once the next test's set-up has
+  // emptied the folders, and its box turns up in that test.
+  void WaitForSpreadsheet() {
+    for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(record_)) << "the spreadsheet program was started";
+  }
+
   // Opens the dialog for the client over the owner and runs the script on it; the end code.
   LONG Open(const CFK& client, std::function<void(CDlgClientProgress&)> script, const CFK* previous = nullptr,
             HWND owner = 0) {
@@ -365,7 +373,7 @@ TEST_F(ClientProgress, TheSpreadsheetGetsVerlaufTxtAsTheGoldenFileSays) {
   const fs::path file = fs::path(AliasFolder(":WORD:")) / "VERLAUF.TXT";
   const std::string golden = ReadText(fs::path(quillar_test::kFixtures) / "VERLAUF.TXT");
   EXPECT_EQ(golden, ReadText(file));
-  for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForSpreadsheet();
   EXPECT_NE(std::string::npos, ReadText(record_).find("VERLAUF")) << "the workbook of the word folder";
 }
 
@@ -383,6 +391,7 @@ TEST_F(ClientProgress, WideTablesKeepTwentyColumnsForTheSpreadsheetAndAllInTheSa
     Click(dialog.m_hWnd, kSpreadsheetButton);
     Click(dialog.m_hWnd, kSaveAsButton);
   });
+  WaitForSpreadsheet();
   ASSERT_EQ(25, header_cells);
   const std::vector<std::string> sheet = Lines(ReadText(fs::path(AliasFolder(":WORD:")) / "VERLAUF.TXT"));
   ASSERT_EQ(10u, sheet.size());
@@ -413,6 +422,7 @@ TEST_F(ClientProgress, WithoutAKeyTheFileSaysVerlaufAndNothingIsSaved) {
   });
   CPointerArray keys, rows;
   SavenoVerlauf(0, nullptr, nullptr, &keys, &rows);
+  WaitForSpreadsheet();
   const std::vector<std::string> sheet = Lines(ReadText(fs::path(AliasFolder(":WORD:")) / "VERLAUF.TXT"));
   ASSERT_FALSE(sheet.empty());
   EXPECT_EQ("Klienten Nr.:\tVerlauf", sheet[0]);
@@ -532,7 +542,9 @@ TEST_F(ClientProgress, AnEnergyShareWithoutTheTotalEnergyIsReportedAndTheTableSt
     Click(dialog.m_hWnd, kNutrientChoiceButton);
     cancelled = Headings(dialog);
   });
-  ASSERT_EQ(1u, driver_.boxes().size());
+  std::string texts;
+  for (const auto& box : driver_.boxes()) texts += box.text.str() + "\n";
+  ASSERT_EQ(1u, driver_.boxes().size()) << texts;
   EXPECT_NE(std::string::npos, driver_.boxes()[0].text.str().find(std::string("\"") + KNutName("PBF") + "\""));
   EXPECT_NE(std::string::npos, driver_.boxes()[0].text.str().find(KNutName("GJZB")));
   EXPECT_EQ(before.size() + 1, after.size()) << "refreshed with the share's column";
@@ -566,7 +578,7 @@ TEST_F(ClientProgress, TheCurvesButtonOpensTheWorkbookWithTheTableAndItsCurves) 
   if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
   ASSERT_EQ(1, InstallWordLetters()) << "the Word folder of a new data root";
   Open(anna_, [](CDlgClientProgress& dialog) { Click(dialog.m_hWnd, kSpreadsheetButton); });
-  for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForSpreadsheet();
   std::string workbook = ReadText(record_);
   if (!workbook.empty() && workbook.back() == '\n') workbook.pop_back();
   EXPECT_EQ(fs::path(AliasFolder(":EXPORT:")) / "VERLAUF C 01 00000001.xlsx", framework::HostPath(workbook));
