@@ -464,7 +464,29 @@ Result PgServer::Run(const std::string& sql, const std::vector<PgParam>& params,
                      const std::string& context) {
   if (!held_.empty())
     if (Result r = SendHeld()) return r;
-  return Execute(sql, params, result, context);
+  if (Result r = Execute(sql, params, result, context)) return r;
+  return SendUnlocks();
+}
+
+Result PgServer::Unlock(const std::string& sql, std::vector<PgParam> key, const std::string& context) {
+  unlocks_.push_back({sql, std::move(key), context});
+  return SendUnlocks();
+}
+
+Result PgServer::SendUnlocks() {
+  if (unlocks_.empty() || !held_.empty() || TransactionFailed()) return code::ok;
+  std::vector<Unlocking> unlocks = std::move(unlocks_);
+  unlocks_.clear();
+  for (std::size_t i = 0; i < unlocks.size(); ++i) {
+    PgResult ignored;
+    const Result r = Execute(unlocks[i].sql, unlocks[i].key, ignored, unlocks[i].context);
+    if (!r) continue;
+    // Inside a transaction the failure is its work's, and the locks go after its rollback. Else the
+    // session lost its connection, and the server gave its locks up with it.
+    if (TransactionFailed()) unlocks_.assign(unlocks.begin() + static_cast<std::ptrdiff_t>(i), unlocks.end());
+    return TransactionFailed() ? r : code::ok;
+  }
+  return code::ok;
 }
 
 namespace {
@@ -519,7 +541,7 @@ Result PgServer::Run(const std::string& sql, const std::string& context) {
   PgResult result(PQexec(conn_, sql.c_str()));
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return Failure(result.get(), context);
-  return code::ok;
+  return SendUnlocks();  // a rollback may have ended the failed transaction they waited for
 }
 
 namespace {
@@ -743,10 +765,10 @@ PgTable::~PgTable() {
   PgServer* server = PgServer::Get();
   if (!server) return;
   if (locked_) {
-    PgResult ignored;
+    // A failure here is the work's: it fails its transaction, which its commit answers.
     const std::string release =
         exclusive_ ? "SELECT pg_advisory_unlock($1, $2)" : "SELECT pg_advisory_unlock_shared($1, $2)";
-    server->Run(release, {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))}, ignored, name_);
+    server->Unlock(release, {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))}, name_);
   }
   auto it = server->tables.find(name_);
   if (it != server->tables.end() && it->second.expired()) server->tables.erase(it);

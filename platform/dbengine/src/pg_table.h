@@ -104,6 +104,11 @@ class PgServer {
   // Row ids of the table's sequence for this session alone, `count` of them.
   Result ReserveRowIds(const std::string& table, std::size_t count, std::vector<std::int64_t>& ids);
 
+  // Gives a session's lock back (`sql` an advisory unlock of `key`). While the transaction failed, or rows
+  // wait to be sent, the statement waits until one can run after them: so a failure of the work (a row
+  // held back, a write before) stays the one reported, and the lock still goes once the work ended.
+  Result Unlock(const std::string& sql, std::vector<PgParam> key, const std::string& context);
+
   // A batching work (a complete restore) fills a table it empties as a twin: a table of the same columns
   // in a schema of the work's own, first on this session's search path, so that every statement of the
   // session names the twin. Its indexes but the unique ones are built once, before it is first read or
@@ -130,6 +135,14 @@ class PgServer {
     std::string data;
   };
   std::vector<Held> held_;
+
+  struct Unlocking {
+    std::string sql;
+    std::vector<PgParam> key;
+    std::string context;
+  };
+  std::vector<Unlocking> unlocks_;  // waiting for a statement that can run
+  Result SendUnlocks();
 
   struct Twin {
     std::string name;    // the engine's name of the table

@@ -91,18 +91,19 @@ Result ServerWork::Commit() {
   detail::PgServer* server = detail::PgServer::Get();
   if (!server || !server->work_open) return Fail(code::file_error, "Arbeitsschritt zurückgenommen"_ansi);
   // A unit still open, or a failed statement (after which the server would answer COMMIT with a
-  // rollback): nothing of the work lands.
-  if (!server->unit_open) server->SendHeld();
-  // The tables it filled as twins take their places: a failure there is the work's.
-  if (!server->unit_open && !server->work_failed && !server->TransactionFailed() && server->LandTwins())
-    server->work_failed = true;
+  // rollback): nothing of the work lands. A failure of the rows sent last or of the tables it filled as
+  // twins taking their places is the one the commit answers; one before was answered when it came.
+  Result failure = server->unit_open ? code::ok : server->SendHeld();
+  if (!failure && !server->unit_open && !server->work_failed && !server->TransactionFailed())
+    failure = server->LandTwins();
+  if (failure) server->work_failed = true;
   if (server->unit_open || server->work_failed || server->TransactionFailed()) {
     if (server->unit_open) detail::RollbackServerUnit();
     server->work_open = false;
     server->DropHeld();
     server->Run("ROLLBACK", "Arbeitsschritt");
     EndWork(*server);
-    return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
+    return failure ? failure : Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
   }
   server->work_open = false;
   const Result result = server->Run("COMMIT", "Arbeitsschritt");
@@ -131,17 +132,16 @@ Result TryEnterServerLock(const std::string& machine_id, bool& entered) {
     result = server->Run("SELECT pg_advisory_lock_shared($1, $2)", mine, ignored, "Sperre");
     entered = !result;
   }
-  server->Run("SELECT pg_advisory_unlock($1, -2)", gate, ignored, "Sperre");
+  if (Result r = server->Unlock("SELECT pg_advisory_unlock($1, -2)", gate, "Sperre"); r && !result) result = r;
   return result;
 }
 
 Result LeaveServerLock(const std::string& machine_id) {
   detail::PgServer* server = detail::PgServer::Get();
   if (!server) return Fail(code::not_initialised, "Server");
-  detail::PgResult ignored;
-  return server->Run("SELECT pg_advisory_unlock_shared($1, $2)",
-                     {detail::PgText(std::to_string(kMachineSpace)), detail::PgText(MachineKey(machine_id))}, ignored,
-                     "Sperre");
+  return server->Unlock("SELECT pg_advisory_unlock_shared($1, $2)",
+                        {detail::PgText(std::to_string(kMachineSpace)), detail::PgText(MachineKey(machine_id))},
+                        "Sperre");
 }
 
 }  // namespace dbengine

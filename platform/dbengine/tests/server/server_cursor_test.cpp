@@ -347,6 +347,65 @@ TEST_F(ServerTables, AWorkThatBatchesItsInsertsStoresWhatSingleInsertsStore) {
   EXPECT_EQ("6", seen()) << "a work left without commit holds nothing back";
 }
 
+// A failed write stays the one reported however the table's last cursor and the workstation's lock go
+// after it: a row held back, whose failure comes as rows are sent, is answered by the next statement
+// (not "transaction aborted"); one refused at once keeps its report. The locks of the table and of the
+// workstations are given back once the work or unit is rolled back.
+TEST_F(ServerTables, AFailedWriteStaysTheOneReportedAndItsLocksGoWithTheRollback) {
+  const std::string clients = DataPath("KUNDE.DB"), visits = DataPath("BESUCH.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(visits, ClientDef(), false));
+  ASSERT_EQ(0, Add(*Open(clients), "a", 1));
+  PlainConnection look(database());
+  const std::string id = look.Value("SELECT id FROM quillar_tables WHERE name = 'KUNDE.DB'");
+  auto locks_held = [&] {
+    return look.Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND " + kThisDatabase +
+                      " AND ((classid = " + std::to_string(0x5154) + " AND objid = " + id +
+                      ") OR classid = " + std::to_string(0x5155) + ")");
+  };
+  auto reported = [] {
+    ErrorInfo info;
+    GetErrorInfo(info);
+    return info.code;
+  };
+  struct Case {
+    const char* name;
+    bool work;     // a ServerWork, else a unit of work
+    bool batched;  // its inserts held back
+  };
+  for (const Case& c : {Case{"a row held back in a work", true, true}, Case{"a row refused in a work", true, false},
+                        Case{"a row refused in a unit", false, false}}) {
+    SCOPED_TRACE(c.name);
+    {
+      std::unique_ptr<ServerWork> work;
+      std::unique_ptr<UnitOfWork> unit;
+      if (c.work)
+        ASSERT_EQ(0, ServerWork::Begin(work));
+      else
+        ASSERT_EQ(0, UnitOfWork::Begin({clients, visits}, unit));
+      if (c.batched) work->BatchInserts();
+      bool entered = false;
+      ASSERT_EQ(0, TryEnterServerLock("A", entered));
+      ASSERT_TRUE(entered);
+      {
+        auto cursor = Open(clients);
+        EXPECT_EQ(c.batched ? code::ok : code::key_violation, Add(*cursor, "a", 1));
+        LeaveServerLock("A");
+      }
+      std::unique_ptr<Cursor> next;
+      if (c.batched) {
+        EXPECT_EQ(code::key_violation, OpenTable(visits, "", {}, next)) << "the next statement sends the row";
+      } else {
+        EXPECT_EQ(code::key_violation, reported()) << "after the table's last cursor closed";
+      }
+      EXPECT_EQ(code::key_violation, reported());
+      EXPECT_NE(0, work ? work->Commit() : unit->Commit());
+    }
+    EXPECT_EQ("0", locks_held()) << "the table's and the workstations' locks went";
+    EXPECT_EQ("a1 ", Walk(*Open(clients)));
+  }
+}
+
 // A backward walk meets the rows with a blank in the first free field last, however many blocks the
 // named rows above them take: as many named rows as the first block, more than one block, and a range
 // whose first field is fixed and whose second is blank in some rows.
