@@ -235,8 +235,9 @@ bool InState(const QWidget& widget, Qt::WindowStates wanted) {
 }
 
 // A window manager frames the windows it manages; without one a maximised window takes the model's
-// maximised rectangle from the host.
-bool ManagedByWindowManager() { return Frames().window_manager; }
+// maximised rectangle from the host. One that announces no frame's extents is known by its framing: the
+// host's rectangle would end its maximise, and the host would ask for it again, on and on.
+bool ManagedByWindowManager() { return Frames().window_manager || gui::detail::FramedByWindowManager(); }
 
 void Update(gui::detail::HostWidget& widget, HWND window) {
   const QString title = QString::fromStdString(win::AnsiToUtf8(GetWindowTitle(window)));

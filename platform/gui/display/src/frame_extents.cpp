@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
     for (const char* name :
          {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
       large_.push_back(Atom(name));
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens))
+      roots_.push_back(screens.data->root);
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -43,6 +46,9 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
         }
         break;
       }
+      case XCB_REPARENT_NOTIFY:
+        if (gui::detail::IsFraming(*event, roots_)) framed_ = true;
+        break;
       case XCB_DESTROY_NOTIFY: {
         const xcb_window_t gone = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
         known_.erase(gone);
@@ -67,6 +73,8 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   }
 
   bool Usable() const { return atom_ != XCB_ATOM_NONE; }
+
+  bool Framed() const { return framed_; }
 
   void Flush() const { xcb_flush(connection_); }
 
@@ -125,6 +133,8 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   std::vector<xcb_atom_t> large_;
   std::map<xcb_window_t, QMargins> known_;
   std::map<xcb_window_t, unsigned> announced_;
+  std::vector<std::uint32_t> roots_;
+  bool framed_ = false;
 };
 
 ExtentsWatch* Watch() { return gui::detail::XEventFilter<ExtentsWatch>(); }
@@ -162,6 +172,19 @@ void PlaceOnScreen(const QWidget& widget, const QRect& rect) {
 
 void FlushRequests() {
   if (ExtentsWatch* watch = Watch()) watch->Flush();
+}
+
+bool IsFraming(const xcb_generic_event_t& event, const std::vector<std::uint32_t>& roots) {
+  if ((event.response_type & 0x7f) != XCB_REPARENT_NOTIFY) return false;
+  const xcb_window_t parent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).parent;
+  return std::find(roots.begin(), roots.end(), parent) == roots.end();
+}
+
+// The watch is made before a window is first mapped (ShowInState asks for its frame's announcements), so
+// that no framing passes unseen.
+bool FramedByWindowManager() {
+  const ExtentsWatch* watch = Watch();
+  return watch && watch->Framed();
 }
 
 unsigned FrameAnnouncementsOf(const QWidget& widget) {

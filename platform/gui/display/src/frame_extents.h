@@ -2,8 +2,14 @@
 // The window manager's frame around a shown top-level widget, as the manager last announced it, and the
 // state it gave the widget.
 
+#include <xcb/xcb.h>
+
 #include <QMargins>
 #include <QRect>
+#include <cstdint>
+#include <vector>
+
+#include "gui_display/api.h"
 
 class QWidget;
 
@@ -23,6 +29,13 @@ void PlaceOnScreen(const QWidget& widget, const QRect& rect);
 // Sends what the program asked of the window system so far at once (a raise another program's request is
 // to follow), rather than when its loop waits next.
 void FlushRequests();
+
+// A window manager put some window of the program into a frame of its own, whether or not it announces
+// the frame's extents (weston's X window manager announces none).
+bool FramedByWindowManager();
+// The X event tells of such a framing: a window of the program put into a window that is none of the
+// screens' roots.
+GUI_DISPLAY_API bool IsFraming(const xcb_generic_event_t& event, const std::vector<std::uint32_t>& roots);
 
 // How often the manager announced the shown widget's frame anew (0 where nothing is announced).
 unsigned FrameAnnouncementsOf(const QWidget& widget);

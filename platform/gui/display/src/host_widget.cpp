@@ -56,6 +56,9 @@ constexpr int kMostReasserts = 3;
 }  // namespace
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
+  // Traced for a driver of the program: a fight with a window manager shows as one ask after another.
+  if ((state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized) && win::TraceEnabled())
+    win::Trace("display", ("maximise asked: x=0x" + QByteArray::number(winId(), 16)).toStdString().c_str());
   state_asked_for_ = state;
   state_asked_.start();
   state_change_shown_ = !map;
