@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -119,7 +118,10 @@ bool PackedAsWritten(const std::string& archive, const CString& text_part) {
   const auto size = fs::file_size(host, error);
   if (error) return false;
   std::ifstream in(host, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string written(static_cast<size_t>(size), '\0');
+  if (!in.read(written.data(), static_cast<std::streamsize>(written.size())) ||
+      in.peek() != std::ifstream::traits_type::eof())
+    return false;
   std::string packed;
   const std::string entry = fs::path(host).filename().string();
   return zip_archive::ReadEntryStart(archive, entry, static_cast<size_t>(size) + 1, packed) && packed == written;

@@ -87,9 +87,9 @@ bool IsSpecialGroup49(const CFK& key);
 LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                     LONG progress_end, LONG* archive_version);
 
-// The reader's check pass over a text part just written, against the tables as they are: true when every
-// record reads by its reader's rules. Nothing is written; otherwise finding names the record, its line and
-// the reader's cause.
+// The reader's check pass over a text part just written: true when every record reads by its reader's
+// rules, those the tables hold already included. Nothing is written; otherwise finding names the record,
+// its line and the reader's cause.
 bool CheckTextPart(const char* file_name, CString& finding);
 
 // While one lives, a restore of a whole text part reads it once, without its check pass: a copy of the

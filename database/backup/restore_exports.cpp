@@ -75,8 +75,9 @@ bool CheckTextPart(const char* file_name, CString& finding) {
   CString filters;
   bool read = false;
   {
-    // The progress stays where the writer left it.
-    CKLRestore reader(0, file_name, 0, 100, 100);
+    // The progress stays where the writer left it. Every record is read whole, as a complete restore into
+    // emptied tables reads it: one the tables hold already is not passed over unread.
+    CKLRestore reader(1, file_name, 0, 100, 100);
     filters = reader.FilterFileName();
     const BOOL opened = reader.Open();
     read = opened && reader.CheckAll();

@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/archive_format.h"
 #include "backup/restore.h"
+#include "backup/restore_driver.h"
 #include "brunok/backup.h"
 #include "brunok/nutrients.h"
 #include "brunok/portions.h"
@@ -23,12 +25,14 @@
 #include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"
+#include "dbengine/deferred_indexes.h"
 #include "dbengine/server.h"
 #include "dbengine/unit_of_work.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
 #include "startup/data_folder_aside.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"
@@ -101,6 +105,19 @@ CString KeptFolderOf(const std::string& path) {
 CString& RememberedFolder() {
   static CString folder;
   return folder;
+}
+
+// The tables a complete restore's reader fills, by host path.
+std::vector<std::string> RefilledTables() {
+  std::vector<std::string> paths;
+  for (LONG id : {kTableAend, kTableProvider, kTableUetr, kTableKu, kTableSrvl, kTableAnml, kTableExtS, kTableExtI,
+                  kTableRezGrp, kTableRezRez, kTableRezZut, kTableGrafik, kTableStddPlan, kTableStddPos, kTableKunde,
+                  kTableSitzung, kTableVerzehr, kTableZIndiSel, kTableZIndiDat}) {
+    char path[261] = {};
+    KTGetTrueTableName(id, path);
+    if (TableExists(framework::HostPath(path))) paths.push_back(framework::HostPath(path));
+  }
+  return paths;
 }
 
 void FreeKeys(CPointerArray& keys) {
@@ -202,7 +219,25 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     std::optional<CopyGuardsRestore> guarded;
     if (aside && !server_work) unsynced.emplace();
     if (aside) guarded.emplace();
-    result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
+    // The emptied tables are filled whole: their indexes that admit equal keys are built once at the end.
+    std::unique_ptr<dbengine::DeferredIndexes> deferred;
+    if (aside && !server_work && dbengine::DeferredIndexes::Begin(RefilledTables(), deferred) != 0) {
+      E1(kBrunokModule, "Data_Restore_0", 0,
+         "Die Tabellen konnten f\xFCr die R\xFC"
+         "cksicherung nicht vorbereitet werden.");
+      result = kAsideFailed;
+    }
+    if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
+    if (result == 0 && deferred && deferred->Build() != 0) {
+      const CString text = CString(
+                               "Die Indizes der zur\xFC"
+                               "ckgesicherten Tabellen lie\xDF"
+                               "en sich nicht aufbauen: ") +
+                           KTGetLastErrText();
+      E1(kBrunokModule, "Data_Restore_0", 0, text);
+      SetRestoreFailureDetail(text);
+      result = kUnreadableBackup;
+    }
   }
   if (result == 0) {
     // The restored data are taken over whole: the bars of these steps offer no stop here.

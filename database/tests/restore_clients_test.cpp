@@ -349,25 +349,53 @@ TEST_F(RestoreClients, LineBreaksAndTabsInOneLineFieldsComeBackAsBlanks) {
 }
 
 // A backup counts only once the reader's check pass read it back: one it would refuse is no backup, and
-// the box names the record, its line and the reader's cause.
+// the box names the record, its line and the reader's cause. The check reads the records the tables hold
+// as well, as a restore into emptied tables reads them.
 TEST_F(RestoreClients, ABackupTheReaderWouldRefuseIsReportedAndNotKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    const char* finding;
+  };
+  const Case cases[] = {
+      {"a client number of a lower-case letter, which no head line may carry",
+       [] {
+         CKundeRec rec(1);
+         rec.InitNew("C", "A0", "0000001a");
+         rec.Name = "Muster";
+         ASSERT_EQ(1, rec.Insert());
+       },
+       "Zeile 5: Syntaxfehler bei 0000001a"},
+      {"a stored client's weight below zero, which the writer writes with its minus and the reader refuses",
+       [] {
+         Client("C", "00000042", "Muster", 1);
+         CSitzungRec rec(1);
+         rec.InitNew(ClientKey("C", "00000042", "0001"));
+         rec.Gewicht = -5, rec.m_gewicht_blank = 0;
+         ASSERT_EQ(1, rec.Insert());
+       },
+       "Eintrag \"KD 00000042\""},
+  };
   backup_fixture::Provider("C", "A0", "Klienten");
-  {
-    // A client number of a lower-case letter, which no head line may carry.
-    CKundeRec rec(1);
-    rec.InitNew("C", "A0", "0000001a");
-    rec.Name = "Muster";
-    ASSERT_EQ(1, rec.Insert());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CKundeRec clients(1);
+      CSitzungRec sessions(1);
+      ASSERT_TRUE(clients.IsEmpty() || clients.DeleteAll());
+      ASSERT_TRUE(sessions.IsEmpty() || sessions.DeleteAll());
+    }
+    c.fill();
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    const std::string archive = Root() + "/refused.QLS";
+    EXPECT_EQ(0, KLSerOutDoIt(0, archive.c_str(), 0, 1, kModeAll, {}, 0));
+    EXPECT_FALSE(fs::exists(archive));
+    ASSERT_EQ(1u, sink.boxes().size());
+    const std::string box = sink.boxes()[0].text.str();
+    EXPECT_EQ(0u, box.find(T(19990201))) << box;
+    EXPECT_NE(std::string::npos, box.find(c.finding)) << box;
   }
-  win::RecordingSink sink;
-  win::ScopedInteractionSink scope(sink);
-  const std::string archive = Root() + "/refused.QLS";
-  EXPECT_EQ(0, KLSerOutDoIt(0, archive.c_str(), 0, 1, kModeAll, {}, 0));
-  EXPECT_FALSE(fs::exists(archive));
-  ASSERT_EQ(1u, sink.boxes().size());
-  const std::string box = sink.boxes()[0].text.str();
-  EXPECT_EQ(0u, box.find(T(19990201))) << box;
-  EXPECT_NE(std::string::npos, box.find("Zeile 5: Syntaxfehler bei 0000001a")) << box;
 }
 
 namespace {

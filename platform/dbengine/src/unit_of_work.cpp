@@ -38,6 +38,8 @@ std::shared_ptr<TableFile> FileInActiveUnit(const std::string& canonical_path) {
   return it == state->views.end() ? nullptr : it->second;
 }
 
+bool UnitActive() { return ActiveUnit() != nullptr; }
+
 }  // namespace detail
 
 UnitOfWork::UnitOfWork(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -9,5 +9,6 @@
 namespace dbengine::detail {
 
 std::shared_ptr<TableFile> FileInActiveUnit(const std::string& canonical_path);
+bool UnitActive();
 
 }  // namespace dbengine::detail

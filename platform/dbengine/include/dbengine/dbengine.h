@@ -5,6 +5,7 @@
 // stored as UTF-8. It sits on the win layer (code pages, paths) and SQLite.
 
 #include "dbengine/cursor.h"
+#include "dbengine/deferred_indexes.h"
 #include "dbengine/query.h"
 #include "dbengine/record.h"
 #include "dbengine/result.h"
