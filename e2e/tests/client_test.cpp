@@ -308,8 +308,14 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Nährstoffrelation") == nullptr; }, "the pie closed");
   const std::string before = StoredDiet(root);
   quillar.ClickControl("Kostform zusammenstellen", IDOK);
-  const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
-                                        "the selection stored");
+  // The session is written before the diet text is set, and the listing comes after both: a listing read
+  // before the table may still be the one from before the OK.
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before &&
+               FieldText(l, IDC_CD_DIET).find("Nährstoffrelation: ") != std::string::npos;
+      },
+      "the selection stored and named");
   x.Screenshot(ShotName("relation-stored"));
   EXPECT_NE(std::string::npos, FieldText(shown, IDC_CD_DIET).find("Nährstoffrelation: "))
       << FieldText(shown, IDC_CD_DIET);

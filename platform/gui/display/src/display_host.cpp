@@ -40,6 +40,7 @@ constexpr DWORD kMinimizeBox = 0x00020000u;   // WS_MINIMIZEBOX
 constexpr DWORD kMaximizeBox = 0x00010000u;   // WS_MAXIMIZEBOX
 using gui::detail::IsBarePopup;
 using gui::detail::LocalOwner;
+using gui::detail::WantedState;
 
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
@@ -219,13 +220,6 @@ QRect KeptInWorkAreaBySize(const gui::detail::HostWidget& widget, HWND window, c
   return QRect(x, y, width, height);
 }
 
-// The show state of the window on screen, as the model has it.
-// The off-screen platforms have no window manager to maximise: there the widget takes the model's place.
-Qt::WindowStates WantedState(HWND window) {
-  if (IsIconic(window)) return Qt::WindowMinimized;
-  return IsZoomed(window) && gui::HasDisplay() ? Qt::WindowMaximized : Qt::WindowNoState;
-}
-
 constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized;
 
 // A minimised window may be maximised underneath.
@@ -243,6 +237,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   const QString title = QString::fromStdString(win::AnsiToUtf8(GetWindowTitle(window)));
   if (widget.windowTitle() != title) widget.setWindowTitle(title);
   const Qt::WindowStates wanted = WantedState(window);
+  widget.SetStateSeen(wanted);
   LearnFrameMargins(widget, window);
   UseFrameMargins(window, wanted);
   const QRect rect = ModelRect(window);
@@ -449,6 +444,12 @@ class SystemLoopWatch : public QObject {
 
 namespace gui {
 namespace detail {
+
+// The off-screen platforms have no window manager to maximise: there the widget takes the model's place.
+Qt::WindowStates WantedState(HWND window) {
+  if (IsIconic(window)) return Qt::WindowMinimized;
+  return IsZoomed(window) && gui::HasDisplay() ? Qt::WindowMaximized : Qt::WindowNoState;
+}
 
 HWND LocalOwner(HWND window) {
   const HWND owner = GetOwner(window);

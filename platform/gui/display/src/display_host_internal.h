@@ -1,6 +1,8 @@
 #pragma once
 // What the application and the input path need of the host inside this layer.
 
+#include <QtCore/qnamespace.h>
+
 #include "framework/gdi_types.h"
 #include "framework/types.h"
 
@@ -25,6 +27,8 @@ void RaisePopupsAbove(HWND window);
 QRect ClientOnScreen(HWND window);
 RECT WithFrame(HWND window, const QRect& client);
 void MoveToClientRect(HWND window, const QRect& client);
+// The show state of the window on screen, as the model has it.
+Qt::WindowStates WantedState(HWND window);
 // The window's owner when it is a window of this program, which can have a widget (another program's
 // window cannot); 0 otherwise.
 HWND LocalOwner(HWND window);

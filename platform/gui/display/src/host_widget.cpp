@@ -288,6 +288,9 @@ void HostWidget::ReportState() {
     if ((state & Qt::WindowMinimized) && !IsIconic(owner)) ::SendMessage(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return;
   }
+  // The program changed the window's state since the host's last pass, which asks for the new state next:
+  // a report of the state before would take the program's change back.
+  if (WantedState(window_) != state_seen_) return;
   UINT command = 0;
   if ((state & Qt::WindowMinimized) && !IsIconic(window_))
     command = SC_MINIMIZE;
@@ -297,7 +300,9 @@ void HostWidget::ReportState() {
     command = SC_MAXIMIZE;
   else if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && IsZoomed(window_))
     command = SC_RESTORE;
-  if (command) ::SendMessage(window_, WM_SYSCOMMAND, command, 0);
+  if (!command) return;
+  ::SendMessage(window_, WM_SYSCOMMAND, command, 0);
+  state_seen_ = WantedState(window_);
 }
 
 }  // namespace gui::detail

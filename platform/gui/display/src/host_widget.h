@@ -51,6 +51,9 @@ class HostWidget : public QWidget {
   bool MinimiseReportAwaited() const {
     return report_awaited_ && ((windowState() ^ state_asked_for_) & Qt::WindowMinimized);
   }
+  // The model's state of the window as the host's last pass saw it: the window system's reports are
+  // weighed against it.
+  void SetStateSeen(Qt::WindowStates state) { state_seen_ = state; }
   // The window system placed the widget since it was last mapped: until then its geometry is what Qt kept
   // of its place before it was hidden.
   bool PlacedSinceMapped() const { return placed_since_mapped_; }
@@ -82,6 +85,7 @@ class HostWidget : public QWidget {
   QMargins margins_used_;
   QElapsedTimer state_asked_;
   Qt::WindowStates state_asked_for_;  // the state of the last ask
+  Qt::WindowStates state_seen_;       // the model's state at the host's last pass
   bool report_awaited_ = false;       // a report came during the change asked, looked at once it is done
   bool reassert_pending_ = false;     // a pop-up's place is to be asked again once its configures have come
   int reasserted_ = 0;                // times the place now applied was asked again

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -180,6 +182,42 @@ TEST_F(DisplayHost, AWindowThatTakesTheCloseCommandItselfStays) {
   EXPECT_EQ(frame.Only(WM_SYSCOMMAND).size(), 1u);
   EXPECT_TRUE(frame.Only(WM_CLOSE).empty());
   EXPECT_TRUE(IsWindow(frame.hwnd));
+}
+
+// A report of Qt's state that came while the host's change was on its way is looked at once that change is
+// done; the program may have changed the window's state in the meantime (the menu's minimise button right
+// after the start's maximise). The report is then one of the state before: it leaves the program's new
+// state alone, which the host's next pass asks for.
+TEST_F(DisplayHost, AStateReportOfTheChangeBeforeLeavesTheProgramsNewStateAlone) {
+  struct Case {
+    const char* name;
+    int first, then;
+    bool iconic;
+  };
+  for (const Case& c : {Case{"minimised, then restored", SW_MINIMIZE, SW_RESTORE, false},
+                        Case{"restored, then minimised", SW_RESTORE, SW_MINIMIZE, true}}) {
+    SCOPED_TRACE(c.name);
+    LoggingWindow frame("Rahmen", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+    if (c.first == SW_RESTORE) {
+      ShowWindow(frame.hwnd, SW_MINIMIZE);
+      Pump();
+    }
+    Pump();
+    QWidget* widget = gui::WidgetOf(frame.hwnd);
+    ASSERT_NE(widget, nullptr);
+    ShowWindow(frame.hwnd, c.first);
+    Pump();  // the host asks for the state; Qt reports it at once, and the report waits for the change
+    ShowWindow(frame.hwnd, c.then);  // the program's next state, before the host's next pass
+    frame.Clear();
+    // Qt's events alone, past the wait for the change: the report is looked at there.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(frame.Only(WM_SYSCOMMAND).empty());
+    EXPECT_EQ(c.iconic, IsIconic(frame.hwnd) != FALSE);
+    Pump();
+    EXPECT_EQ(c.iconic, (widget->windowState() & Qt::WindowMinimized) != 0);
+  }
 }
 
 TEST_F(DisplayHost, ADisabledWindowTakesNoInput) {
