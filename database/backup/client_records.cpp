@@ -121,9 +121,12 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   };
   auto tagged = [&](const char* code, const CString& text) { WriteTaggedText(code, text); };
 
-  // Consumption rows of the current range, in their order numbers: each row's lines are made as the walk
-  // reads it, so that no row is looked up again by its key, and kept as the bytes they are written in.
-  auto consumption = [&](bool session_rows) {
+  // Consumption rows in their order numbers: each row's lines are made as the walk reads it, so that no
+  // row is looked up again by its key, and kept as the bytes they are written in. Without a session, the
+  // rows of the current range; with one, the rows of the client's range from where the walk stands that
+  // belong to it (rows of a session without its session row, before it, are passed over).
+  BOOL row_more = 0;
+  auto consumption = [&](const CString* session) {
     struct RowLines {
       LONG number = 0;
       std::string lines;
@@ -134,23 +137,26 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     };
     std::vector<RowLines> list;
     const bool layout2 = rows.GetLayoutMode() == 2;
-    const bool serving_line = session_rows && SerOutCurrentFormat() && rows.FieldCount() == 27;
-    if (!rows.IsEmpty())
-      for (BOOL more = rows.First(); more; more = rows.Next()) {
-        RowLines& row = list.emplace_back();
-        row.number = rows.Position;
-        row.lines.reserve(128);
-        const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
-        if (layout2)
-          add(row.lines, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
-                          Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
-        else
-          add(row.lines, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
-        add(row.lines,
-            {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
-        add(row.lines, {"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()});
-        if (serving_line) add(row.lines, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
-      }
+    const bool serving_line = session && SerOutCurrentFormat() && rows.FieldCount() == 27;
+    if (!session) row_more = !rows.IsEmpty() && rows.First();
+    // The client's rows come in the order of their sessions, as the sessions do.
+    if (session)
+      while (row_more && rows.OwnerSession.Compare(*session) < 0) row_more = rows.Next();
+    for (; row_more && (!session || rows.OwnerSession == *session); row_more = rows.Next()) {
+      RowLines& row = list.emplace_back();
+      row.number = rows.Position;
+      row.lines.reserve(128);
+      const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
+      if (layout2)
+        add(row.lines, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
+                        Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+      else
+        add(row.lines, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+      add(row.lines,
+          {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
+      add(row.lines, {"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()});
+      if (serving_line) add(row.lines, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
+    }
     if (rows.ReadFailed()) ok = 0;
     std::stable_sort(list.begin(), list.end(),
                      [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
@@ -206,6 +212,14 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             line(Join({"ik", selections.Category.str(), std::to_string(selections.Unit)}));
       }
 
+      // The client's consumption rows in one walk beside that of the sessions, rather than a range a session.
+      const BOOL rows_ranged = rows.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(),
+                                              client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str());
+      if (!rows_ranged) {
+        E1(kBrunokModule, function, 207, NameOf(10100001));
+        ok = 0;
+      }
+      row_more = rows_ranged && !rows.IsEmpty() && rows.First();
       if (RangeSessions(sessions, client, key, actual) && !sessions.IsEmpty()) {
         for (BOOL more = sessions.First(); more; more = sessions.Next()) {
           const CSitzungRec& s = sessions;
@@ -255,14 +269,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
               {"k1", &s.KW_Von}, {"k2", &s.KW_Bis}, {"gr", &s.Text32},   {"dg", &s.Text33}};
           for (const auto& [code, text] : texts) WriteOneLineText(code, *text);
           if (!s.m_wochen_modus_blank) line(Join({"kf", Number(1, 0, s.WochenModus < 0 ? 0 : s.WochenModus)}));
-          if (rows.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
-                             s.Sitzungs_Nr.c_str(), s.Sitzungs_Nr.c_str())) {
-            consumption(true);
-            rows.ResetRange();
-          } else {
-            E1(kBrunokModule, function, 207, NameOf(10100001));
-            ok = 0;
-          }
+          if (rows_ranged) consumption(&s.Sitzungs_Nr);
           if (indicators) {
             if (!m_indi_dat) m_indi_dat = std::make_unique<CZIndiDatRec>();
             CZIndiDatRec& values = *m_indi_dat;
@@ -283,6 +290,8 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
         if (sessions.ReadFailed()) ok = 0;
       }
       sessions.ResetRange();
+      if (rows.ReadFailed()) ok = 0;
+      rows.ResetRange();
     }
     line("@");
   } else {
@@ -299,7 +308,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     if (!client.m_wert29_blank) line(Join({"ap", Number(4, 0, Limit(client.Wert29, 1, 1000))}));
     if (!client.m_sex_blank) line(Join({"ge", std::string(1, SexLetter(client.Sex, 0))}));
     for (const std::string& piece : PlanPieces(client.Daten)) line(Join({"pl", piece}));
-    consumption(false);
+    consumption(nullptr);
     rows.ResetRange();
     line("@");
   }

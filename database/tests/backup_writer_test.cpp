@@ -79,18 +79,51 @@ TEST_F(BackupWriter, FullBackupOfEveryRecordKind) {
   ExpectGolden("full_layout2.QLS", written);
 }
 
-TEST_F(BackupWriter, AConsumptionRowOfAnyKeyTypeIsWritten) {
+namespace {
+
+// A consumption row of 50 g of the food in the fixture client's session.
+void AddRow(const char* session, char type, const char* code, SHORT position) {
   CVerzehrRec row(1);
-  row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000042", row.OwnerSession = "0001";
-  CFK unknown;  // a key type the protocols carry without knowing it
-  unknown.SetParts('A', "LS", "B601011", nullptr);
-  row.SetFoodKey(unknown);
-  row.Amount = 50, row.Position = 9;
+  row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000042", row.OwnerSession = session;
+  CFK food;
+  food.SetParts(type, "LS", code, nullptr);
+  row.SetFoodKey(food);
+  row.Amount = 50, row.Position = position;
   ASSERT_EQ(1, row.Insert());
+}
+
+}  // namespace
+
+TEST_F(BackupWriter, AConsumptionRowOfAnyKeyTypeIsWritten) {
+  AddRow("0001", 'A', "B601011", 9);  // a key type the protocols carry without knowing it
   BOOL ok = 0;
   const std::string written = Write(kModeAll, {}, 0, &ok);
   EXPECT_EQ(1, ok);
   EXPECT_NE(std::string::npos, written.find("vz A LS B601011 ")) << written;
+}
+
+// A session's rows come under it and nowhere else; rows of a session number without its session row,
+// before, between or after the sessions, are no session's and stay out.
+TEST_F(BackupWriter, EachSessionBringsItsOwnRowsAndRowsOfNoSessionStayOut) {
+  {
+    CSitzungRec session(1);
+    CFK key;
+    key.SetPartsChecked("C", "A0", "00000042", "0003");
+    session.InitNew(key);
+    ASSERT_EQ(1, session.Insert());
+  }
+  for (const char* number : {"0000", "0002", "0003", "0004"})
+    AddRow(number, 'B', (std::string("B60") + number).c_str(), 1);
+  BOOL ok = 0;
+  const std::string written = Write(kModeAll, {}, 0, &ok);
+  EXPECT_EQ(1, ok);
+  const std::size_t third = written.find("SZ 0003\r\n"), row = written.find("vz B LS B600003 ");
+  ASSERT_NE(std::string::npos, third) << written;
+  EXPECT_NE(std::string::npos, row) << written;
+  EXPECT_LT(third, row) << written;
+  EXPECT_EQ(written.find("S@", third), written.find("S@", row)) << "the row stands within its session";
+  for (const char* none : {"vz B LS B600000 ", "vz B LS B600002 ", "vz B LS B600004 "})
+    EXPECT_EQ(std::string::npos, written.find(none)) << none;
 }
 
 TEST_F(BackupWriter, UnknownModeWritesNothing) {
