@@ -167,6 +167,21 @@ bool MultiUserLock::EnterServer(const std::string& machine_id) {
 
 void MultiUserLock::LeaveServer(const std::string& machine_id) { dbengine::LeaveServerLock(machine_id); }
 
+bool MultiUserLock::EnterForWorkstation() {
+  char machine[256] = {};
+  if (!KTGetMachineId(machine) || !machine[0]) return false;
+  return dbengine::ServerInUse() ? EnterServer(machine) : Enter(File(), machine, getpid());
+}
+
+void MultiUserLock::LeaveForWorkstation() {
+  char machine[256] = {};
+  KTGetMachineId(machine);
+  if (dbengine::ServerInUse())
+    LeaveServer(machine);
+  else
+    Leave(File(), machine, getpid());
+}
+
 void MultiUserLock::Leave(const std::string& host_path, const std::string& machine_id, long process_id) {
   auto& held = Held();
   for (auto it = held.rbegin(); it != held.rend(); ++it)

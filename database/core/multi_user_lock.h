@@ -22,9 +22,30 @@ class MultiUserLock {
   static bool EnterServer(const std::string& machine_id);
   static void LeaveServer(const std::string& machine_id);
 
+  // The lock as this workstation's writable tables take it: on the server or in the file, under the
+  // settings' machine id. False without a machine id, or when the wait was given up or failed (reported).
+  static bool EnterForWorkstation();
+  static void LeaveForWorkstation();
+
   // Removes every entry this process still holds (the process is about to end).
   static void LeaveAll();
 
   // The lock file ":SEMAPHORE:DB_LOCK.SEM" (text 1300013) as a host path; empty when its alias is unknown.
   static std::string File();
+};
+
+// The workstation's lock for as long as the object lives, as a writable table holds it while open: a work
+// over the whole practice (a complete restore on the server) holds it from its start to its end.
+class MultiUserLockHeld {
+ public:
+  MultiUserLockHeld() : held_(MultiUserLock::EnterForWorkstation()) {}
+  ~MultiUserLockHeld() {
+    if (held_) MultiUserLock::LeaveForWorkstation();
+  }
+  MultiUserLockHeld(const MultiUserLockHeld&) = delete;
+  MultiUserLockHeld& operator=(const MultiUserLockHeld&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
 };

@@ -1,14 +1,11 @@
 #include "core/table_cursor.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "core/bde_database.h"
 #include "core/multi_user_lock.h"
-#include "dbengine/server.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
 #include "templates/template_folders.h"
@@ -86,21 +83,13 @@ BOOL CBDETCursor::PostPutFields() {
 
 void CBDETCursor::EnterMultiUserLock() {
   if (!open_ || !writable_ || !KTIsMultiUser()) return;
-  char machine[256] = {};
-  if (!KTGetMachineId(machine) || !machine[0]) return;
-  locked_ = dbengine::ServerInUse() ? MultiUserLock::EnterServer(machine)
-                                    : MultiUserLock::Enter(MultiUserLock::File(), machine, getpid());
+  locked_ = MultiUserLock::EnterForWorkstation();
 }
 
 void CBDETCursor::LeaveMultiUserLock() {
   if (!locked_) return;
   locked_ = 0;
-  char machine[256] = {};
-  KTGetMachineId(machine);
-  if (dbengine::ServerInUse())
-    MultiUserLock::LeaveServer(machine);
-  else
-    MultiUserLock::Leave(MultiUserLock::File(), machine, getpid());
+  MultiUserLock::LeaveForWorkstation();
 }
 
 BOOL CBDETCursor::First() {

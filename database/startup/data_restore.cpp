@@ -24,6 +24,7 @@
 #include "brunok/search_tables.h"
 #include "brunok/startup.h"
 #include "core/module_tag.h"
+#include "core/multi_user_lock.h"
 #include "core/work_stop.h"
 #include "dbengine/deferred_indexes.h"
 #include "dbengine/server.h"
@@ -184,12 +185,21 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   bool aside = false;
   std::unique_ptr<SavedFilterPool> pool;
   // On a server the practice's tables are rebuilt in one transaction there: a failure or a kill at any
-  // step leaves them as they were for every workstation.
+  // step leaves them as they were for every workstation. The rebuilt tables replace the old ones at the
+  // commit, so the restore holds the practice's lock from its safety backup on: another workstation's
+  // write waits for it, as for any writable table, rather than going with the tables replaced.
+  std::optional<MultiUserLockHeld> practice_lock;
   std::unique_ptr<dbengine::ServerWork> server_work;
   if (complete) {
     // Nothing goes before the archive proved readable, the data it replaces have a backup that reads
     // back, and the filter pool was kept and emptied.
     if (clear_first && !ReadBackupVersion(file_name, nullptr)) return kUnreadableBackup;
+    if (clear_first && dbengine::ServerInUse() && KTIsMultiUser() && !practice_lock.emplace().held()) {
+      E1(kBrunokModule, "Data_Restore_0", 0,
+         "Die R\xFC"
+         "cksicherung konnte auf dem Server nicht beginnen.");
+      return kServerWorkFailed;
+    }
     std::string backup;
     if (clear_first && WriteFullBackup(owner, backup) != 0) return kBackupFailed;
     pool = std::make_unique<SavedFilterPool>();

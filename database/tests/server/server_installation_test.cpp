@@ -129,6 +129,21 @@ class ShownBar : public progress::Presenter {
   std::string opened_text;
 };
 
+// Tells another process through a pipe when the wait's bar is shown ('w').
+class TellingBar : public progress::Presenter {
+ public:
+  explicit TellingBar(int fd) : fd_(fd) {}
+  void Open(HWND, HWND, const std::string&, const std::string&) override {
+    if (::write(fd_, "w", 1) != 1) _exit(3);
+  }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+
+ private:
+  int fd_;
+};
+
 class ServerInstallation : public dbtest::ServerTest {
  protected:
   void SetUp() override {
@@ -159,9 +174,10 @@ class ServerInstallation : public dbtest::ServerTest {
     ASSERT_EQ(server, dbengine::ServerInUse());
   }
   // Workstation "B": a process that opens the database on its own when told to ('o'), then writes a
-  // client ('k' and its number), holds a writable table open ('h') until told to let go ('r'), or
-  // writes what it finds stored into b.txt ('s'); it answers each order with 'y' or 'n'. Started while
-  // this process is not connected: no connection may be shared across the fork.
+  // client ('k' and its number; 'w' telling first with 'w' when it waits with the bar), holds a writable
+  // table open ('h') until told to let go ('r'), or writes what it finds stored into b.txt ('s'); it
+  // answers each order with 'y' or 'n'. Started while this process is not connected: no connection may
+  // be shared across the fork.
   class WorkstationB {
    public:
     explicit WorkstationB(ServerInstallation& test) {
@@ -179,6 +195,11 @@ class ServerInstallation : public dbtest::ServerTest {
           WritePrivateProfileString("general", "machine Id", "A", KTGetLocalProfileFile());
         } else if (order[0] == 'k') {
           done = WriteClient(order[1]);
+        } else if (order[0] == 'w') {
+          TellingBar bar(answers_[1]);
+          progress::Presenter* previous = progress::SetPresenter(&bar);
+          done = WriteClient(order[1]);
+          progress::SetPresenter(previous);
         } else if (order[0] == 'h') {
           held = std::make_unique<CKundeRec>(1);
         } else if (order[0] == 'r') {
@@ -194,11 +215,14 @@ class ServerInstallation : public dbtest::ServerTest {
       Kill();
       for (int fd : {orders_[0], orders_[1], answers_[0], answers_[1]}) ::close(fd);
     }
-    char Order(char order, int nr = 0) {
+    char Order(char order, int nr = 0) { return Send(order, nr) ? Answer() : 0; }
+    bool Send(char order, int nr = 0) {
       const char bytes[2] = {order, static_cast<char>(nr)};
+      return ::write(orders_[1], bytes, 2) == 2;
+    }
+    char Answer() {
       char answer = 0;
-      if (::write(orders_[1], bytes, 2) != 2 || ::read(answers_[0], &answer, 1) != 1) return 0;
-      return answer;
+      return ::read(answers_[0], &answer, 1) == 1 ? answer : 0;
     }
     void Kill() {
       if (pid_ <= 0) return;
@@ -404,6 +428,37 @@ TEST_F(ServerInstallation, ACompleteRestoreOnTheServerGivesWhatASingleWorkstatio
     if (kCarried[i] != kTableGrafik) {
       EXPECT_EQ(alone[i], on_server[i]) << "table " << kCarried[i];
     }
+  SetBackupNameClock(nullptr);
+  KLBDEExit();
+}
+
+// The complete restore on the server holds the practice's lock from its start to its commit: workstation
+// B's write in the middle of it waits with the bar until the restore has landed, and then stays beside
+// the archive's data, where it would have gone with the tables the restore replaced.
+TEST_F(ServerInstallation, AnotherWorkstationsWriteDuringACompleteRestoreWaitsForItAndStays) {
+  WorkstationB b(*this);
+  std::string archive;
+  BackedUpPractice(archive);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ('y', b.Order('o'));
+  int rows = 0;
+  char first = 0;
+  dbengine::SetRowWrittenHook([&] {
+    // The first row the clearing writes, with no writable table of the restore open: B writes now, and
+    // shows the bar as soon as it has to wait.
+    if (++rows == 1) first = b.Send('w', 8) ? b.Answer() : 0;
+  });
+  const LONG restored = RestoreBackupArchive(0, 0, archive.c_str(), true, true);
+  dbengine::SetRowWrittenHook(nullptr);
+  ASSERT_EQ(0, restored) << KTGetLastErrText();
+  EXPECT_EQ('w', first) << "B waited for the restore";
+  if (first == 'w') {
+    EXPECT_EQ('y', b.Answer()) << "B wrote once it had landed";
+  }
+  const std::string stored = Stored();
+  for (const char* client : {"00000042", "00000043", "00000008"})
+    EXPECT_NE(std::string::npos, stored.find(client)) << stored;
+  b.Kill();
   SetBackupNameClock(nullptr);
   KLBDEExit();
 }

@@ -149,7 +149,8 @@ class PgServer {
     std::string schema;  // the table's own, as statements name it
     std::int32_t id = 0;
     std::vector<PgIndex> indexes;
-    bool indexed = false;  // every index is built
+    bool indexed = false;            // every index is built
+    std::int64_t others_writes = 0;  // other sessions' writes to the table when the twin was made
   };
   std::map<std::string, Twin> twins_;  // by the data table's name
   std::string twin_schema_;            // the work's, empty while it has none

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "framework/ansi_literal.h"
 #include "pg_table.h"
 
 namespace dbengine::detail {
@@ -13,15 +14,22 @@ namespace {
 
 // Whether a twin of table $1 may take its place, and the table's schema as statements name it: the table
 // is this user's own, granted to nobody else, with no row policy and no trigger but the engine's, and its
-// row ids come from its identity. Else the twin would come without what others gave the table.
+// row ids come from its identity. Else the twin would come without what others gave the table. Then the
+// writes other sessions made to the table (kOthersWrites).
 constexpr const char* kTwinnable =
     "SELECT quote_ident(n.nspname), c.relkind = 'r' AND c.relacl IS NULL AND NOT c.relrowsecurity "
     "AND c.relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
     "AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rid' AND a.attidentity = 'd') "
     "AND (SELECT count(*) FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal) = 1 "
     "AND coalesce((SELECT s.relacl IS NULL FROM pg_class s "
-    "WHERE s.oid = pg_get_serial_sequence($1::text, 'rid')::regclass), false) "
+    "WHERE s.oid = pg_get_serial_sequence($1::text, 'rid')::regclass), false), "
+    "(SELECT coalesce(sum(writes), 0) FROM quillar_marks WHERE name = $2 AND writer <> $3)::bigint "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = $1::text::regclass";
+
+// The writes other sessions made to table $1 by its marks ($2 this session's writer), as they stand when
+// the statement begins: every one committed, their sum kept when ended writers are folded.
+constexpr const char* kOthersWrites =
+    "SELECT coalesce(sum(writes), 0)::bigint FROM quillar_marks WHERE name = $1 AND writer <> $2";
 
 constexpr const char* kIndexesOf =
     "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = $1::text::regclass";
@@ -59,13 +67,16 @@ Result PgServer::MakeTwin(PgTable& table, bool& made) {
   if (!work_open || !batching || unit_open || no_twins_ || TransactionFailed() || twins_.count(table.table()))
     return code::ok;
   PgResult found;
-  if (Result r = Run(kTwinnable, {PgText(table.table())}, found, table.name())) return r;
+  if (Result r = Run(kTwinnable, {PgText(table.table()), PgText(table.name()), PgText(std::to_string(writer_))}, found,
+                     table.name()))
+    return r;
   if (!found.rows() || !found.Integer(0, 1)) return code::ok;
   Twin twin;
   twin.name = table.name();
   twin.schema = Text(found, 0, 0);
   twin.id = table.id();
   twin.indexes = table.indexes();
+  twin.others_writes = found.Integer(0, 2);
   const std::string schema = twin_schema_.empty() ? "quillar_fill_" + std::to_string(writer_) : twin_schema_;
   const std::string filled = schema + "." + table.table(), home = twin.schema + "." + table.table();
   // A step the server refuses (no right to make a schema) leaves the work as it was: the table is
@@ -140,6 +151,15 @@ Result PgServer::LandTwins() {
                            "))) FROM (SELECT pg_get_serial_sequence($1, 'rid')::regclass AS id) s",
                        {PgText(home)}, ignored, twin.name))
       return r;
+  }
+  // Another session's write to a table since its twin was made would go with the old rows: the work fails
+  // instead. Each table is held by now (dropped, or its rows deleted), so no write comes after the look.
+  for (const auto& [table, twin] : twins_) {
+    PgResult others;
+    if (Result r = Run(kOthersWrites, {PgText(twin.name), PgText(std::to_string(writer_))}, others, twin.name))
+      return r;
+    if (others.Integer(0, 0) != twin.others_writes)
+      return Fail(code::sharing_violation, twin.name + ": inzwischen von einer anderen Arbeitsstation geändert"_ansi);
   }
   if (!twin_schema_.empty())
     if (Result r = Run("DROP SCHEMA " + twin_schema_ + " CASCADE", "Arbeitsschritt")) return r;

@@ -159,6 +159,42 @@ void Refill(const std::string& path, int rows) {
 
 }  // namespace
 
+// Another workstation's write to a table while the work fills its twin would go with the old rows at the
+// swap: the work fails instead, naming the table, and the table keeps its rows with that write. So too for
+// a table a view reads, whose twin's rows replace its own.
+TEST_F(ServerRefill, AnotherWorkstationsWriteMeanwhileFailsTheWorkAndStays) {
+  PlainConnection other(database());
+  for (const char* name : {"KUNDE.DB", "ANSICHT.DB"}) {
+    SCOPED_TRACE(name);
+    const std::string path = DataPath(name);
+    ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+    for (int nr = 1; nr <= 2; ++nr) ASSERT_EQ(0, Add(*Open(path), "old", nr));
+    const std::string table = TableOf(other, name);
+    if (std::string(name) == "ANSICHT.DB") other.Value("CREATE VIEW " + table + "_ansicht AS SELECT f1 FROM " + table);
+    {
+      std::unique_ptr<ServerWork> work;
+      ASSERT_EQ(0, ServerWork::Begin(work));
+      work->BatchInserts();
+      ASSERT_EQ(0, EmptyServerTable(path));
+      for (int nr = 1; nr <= 20; ++nr) ASSERT_EQ(0, Add(*Open(path), "neu", nr));
+      PGresult* written = PQexec(other.conn, ("INSERT INTO " + table +
+                                              "(f1, f2, f4) VALUES (convert_to('fremd', 'UTF8'), 1, "
+                                              "convert_to('x', 'UTF8'))")
+                                                 .c_str());
+      ASSERT_EQ(PGRES_COMMAND_OK, PQresultStatus(written)) << PQerrorMessage(other.conn);
+      PQclear(written);
+      EXPECT_EQ(code::sharing_violation, work->Commit());
+      ErrorInfo info;
+      GetErrorInfo(info);
+      EXPECT_NE(std::string::npos, info.context[0].find(name)) << info.context[0];
+    }
+    EXPECT_EQ("fremd1 old1 old2 ", Walk(*Open(path)));
+    EXPECT_EQ("0", other.Value(kTwinSchemas));
+    Refill(path, 5);
+    EXPECT_EQ("neu1 neu2 neu3 neu4 neu5 ", Walk(*Open(path))) << "a work nobody wrote into meanwhile lands";
+  }
+}
+
 // A table the twin may not replace is filled as before, and lands all the same: one granted to others
 // (the twin would come without the grants), one a view reads (it cannot be dropped), and one of a user
 // who may make no schema.
