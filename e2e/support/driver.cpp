@@ -104,6 +104,21 @@ bool Visible(const std::vector<Window>& windows, const Window& window) {
 
 fs::path Artifacts() { return fs::path(quillar_test::kArtifacts) / "e2e"; }
 
+// The scenarios this process has started, a repeat of one counted anew.
+int& ScenarioRunCount() {
+  static int runs = 0;
+  return runs;
+}
+
+class ScenarioStarts : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { ++ScenarioRunCount(); }
+};
+
+[[maybe_unused]] const bool kStartsCounted = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScenarioStarts);
+  return true;
+}();
+
 }  // namespace
 
 bool Installed(const std::string& tool) {
@@ -992,19 +1007,11 @@ std::string DocumentText(const fs::path& document) {
 fs::path TestRoot(const std::string& below) {
   const char* root = std::getenv("QUILLAR_ROOT");
   fs::path path = root && *root ? fs::path(root) : fs::temp_directory_path();
-  // The launcher gives each test process a root; when one process runs several scenarios (a filter or a
-  // shuffled run), each one after the first gets a folder of its own there, so that none finds the
-  // clients, plans or settings another left.
-  static std::string current;
-  static int tests = 0;
-  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    if (name != current) {
-      current = name;
-      ++tests;
-    }
-    if (tests > 1) path /= "test-" + std::to_string(tests);
-  }
+  // The launcher gives each test process a root; when one process runs several scenarios (a filter, a
+  // shuffled run, or one scenario repeated), each run after the first gets a folder of its own there, so
+  // that none finds the clients, plans, settings or backups another left.
+  if (::testing::UnitTest::GetInstance()->current_test_info() && ScenarioRunCount() > 1)
+    path /= "test-" + std::to_string(ScenarioRunCount());
   if (!below.empty()) path /= below;
   fs::create_directories(path);
   return path;
