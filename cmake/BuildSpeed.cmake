@@ -616,7 +616,7 @@ endfunction()
 # it only where the compile options match, so the test programs compile as position-independent code as
 # that target does (a precompiled header made with -fPIC serves no -fPIE compile). sources_alone compiles
 # without it, which shows that no source leans on a header it does not include.
-option(QUILLAR_PCH "Precompile the headers the test programs share" ON)
+option(QUILLAR_PCH "Precompile the headers the test programs and the libraries share" ON)
 set(QUILLAR_TEST_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map> <memory>
                          <sstream> <string> <vector>)
 function(quillar_test_headers target)
@@ -643,6 +643,43 @@ function(quillar_generated_without_headers target)
   endforeach()
 endfunction()
 
+# The standard headers the libraries' sources include most, precompiled once for all of them: in a batch
+# of one or two sources they take half the compile. The precompiled header comes from one small target
+# (quillar_library_headers), made with the libraries' options; a library whose options differ from those
+# (a test plug-in, compiled as test code) or a program (position-independent as an executable, -fPIE)
+# parses the headers itself.
+set(QUILLAR_LIBRARY_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+                            <functional> <map> <memory> <optional> <set> <string> <string_view> <utility>
+                            <vector>)
+function(quillar_library_headers target)
+  get_target_property(type ${target} TYPE)
+  get_target_property(independent ${target} POSITION_INDEPENDENT_CODE)
+  if(NOT type MATCHES "^(SHARED|MODULE|STATIC|OBJECT)_LIBRARY$" OR NOT independent)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
+  if(NOT sources)
+    return()
+  endif()
+  # Warnings leave the precompiled header valid; any other option must be the libraries' own.
+  foreach(side ${target} quillar_library_headers)
+    get_target_property(options_${side} ${side} COMPILE_OPTIONS)
+    list(FILTER options_${side} EXCLUDE REGEX "^(\\$<\\$<COMPILE_LANGUAGE:CXX>:)?-W")
+  endforeach()
+  if(NOT "${options_${target}}" STREQUAL "${options_quillar_library_headers}")
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM quillar_library_headers)
+  quillar_generated_without_headers(${target})
+  # GCC 12 drops the diagnostic pragmas of a precompiled header, among them those with which the standard
+  # library silences the optimiser's false reports in std::char_traits: with it, these three warnings are
+  # off in the libraries (GCC 13 keeps the pragmas, and them).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+  endif()
+endfunction()
+
 # The test programs' own code needs neither the optimiser's full effort nor variable locations: line
 # tables name the failing line. The library code they test keeps the build's options.
 set(QUILLAR_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
@@ -656,10 +693,12 @@ function(quillar_build_speed target)
     if(QUILLAR_PCH)
       quillar_test_headers(${target})
     endif()
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Tracking each variable's location through every optimisation costs a quarter of a library's compile;
-    # without it the debugger still shows variables, only more often as optimised out.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+  else()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # Tracking each variable's location through every optimisation costs a quarter of a library's
+      # compile; without it the debugger still shows variables, only more often as optimised out.
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+    endif()
   endif()
   if(QUILLAR_UNITY)
     if(ARG_TEST)
@@ -668,5 +707,15 @@ function(quillar_build_speed target)
       set(kind LIBRARY)
     endif()
     cmake_language(EVAL CODE "cmake_language(DEFER CALL quillar_unity_batches [[${target}]] ${kind})")
+  endif()
+  if(QUILLAR_PCH AND NOT ARG_TEST AND NOT target STREQUAL "quillar_library_headers")
+    if(NOT TARGET quillar_library_headers)
+      add_library(quillar_library_headers OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library_headers.cpp)
+      quillar_strict(quillar_library_headers)
+      target_precompile_headers(quillar_library_headers PRIVATE ${QUILLAR_LIBRARY_HEADERS})
+    endif()
+    # Once the target has all its options, and after its batches: the sources one by one (sources_alone)
+    # take the options without those of the precompiled header.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quillar_library_headers [[${target}]])")
   endif()
 endfunction()
