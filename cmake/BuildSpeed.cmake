@@ -694,11 +694,10 @@ function(quillar_build_speed target)
       quillar_test_headers(${target})
     endif()
   else()
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # Tracking each variable's location through every optimisation costs a quarter of a library's
-      # compile; without it the debugger still shows variables, only more often as optimised out.
-      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
-    endif()
+    # Line tables only: a backtrace still names function, file and line, but the debugger shows no
+    # variables of the libraries (a Debug build has them). Describing every variable and tracking its
+    # location through the optimisations cost an eighth of a library's compile.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
   if(QUILLAR_UNITY)
     if(ARG_TEST)
