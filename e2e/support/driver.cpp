@@ -376,7 +376,8 @@ XServer::XServer(Manager manager, const std::string& screen) {
   // It names itself early in its start and may still be setting itself up: a window mapped meanwhile is
   // stacked otherwise (seen with the plan window under metacity). It is ready once it answers a request
   // from its event loop: the desktop shown and hidden again, with no window yet to hide. A request sent
-  // before it listens is lost, so it is sent again while no answer comes.
+  // before it listens is lost (most starts lose the first), so it is sent again soon while no answer
+  // comes; once it listens it answers within a few milliseconds, and a request twice does no harm.
   for (const bool showing : {true, false}) {
     const auto answered = [&] {
       return Client({"xprop", "-root", "_NET_SHOWING_DESKTOP"}).find(showing ? "= 1" : "= 0") != std::string::npos;
@@ -384,7 +385,7 @@ XServer::XServer(Manager manager, const std::string& screen) {
     WaitUntil(
         [&] {
           Client({"wmctrl", "-k", showing ? "on" : "off"});
-          return Eventually(answered, Patience(500));
+          return Eventually(answered, Patience(100));
         },
         "the window manager's answer");
   }
