@@ -8,13 +8,18 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <zip.h>
+
+#include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -376,7 +381,8 @@ XServer::XServer(Manager manager, const std::string& screen) {
   // It names itself early in its start and may still be setting itself up: a window mapped meanwhile is
   // stacked otherwise (seen with the plan window under metacity). It is ready once it answers a request
   // from its event loop: the desktop shown and hidden again, with no window yet to hide. A request sent
-  // before it listens is lost, so it is sent again while no answer comes.
+  // before it listens is lost (most starts lose the first), so it is sent again soon while no answer
+  // comes; once it listens it answers within a few milliseconds, and a request twice does no harm.
   for (const bool showing : {true, false}) {
     const auto answered = [&] {
       return Client({"xprop", "-root", "_NET_SHOWING_DESKTOP"}).find(showing ? "= 1" : "= 0") != std::string::npos;
@@ -384,7 +390,7 @@ XServer::XServer(Manager manager, const std::string& screen) {
     WaitUntil(
         [&] {
           Client({"wmctrl", "-k", showing ? "on" : "off"});
-          return Eventually(answered, Patience(500));
+          return Eventually(answered, Patience(100));
         },
         "the window manager's answer");
   }
@@ -645,26 +651,62 @@ Rect XServer::FrameGeometry(unsigned long window) const {
   return Rect{rect.left - left, rect.top - top, rect.right + right, rect.bottom + bottom};
 }
 
+namespace {
+
+// The drawable's picture (0: the root's, the screen) saved as PNG, asked of the X server itself: ImageMagick's
+// import takes a tenth of a second and more to start, some 500 times a run. False where the server's
+// pictures are not the 32-bit pixels Qt reads (the caller falls back to import).
+bool SavePicture(const std::string& display, unsigned long drawable, const fs::path& path) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const auto done = [&](bool saved) {
+    xcb_disconnect(connection);
+    return saved;
+  };
+  if (xcb_connection_has_error(connection)) return done(false);
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const auto window = drawable ? static_cast<xcb_drawable_t>(drawable) : xcb_setup_roots_iterator(setup).data->root;
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+  if (!geometry || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return done(false);
+  int bits = 0;
+  for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+    if (formats.data->depth == geometry->depth) bits = formats.data->bits_per_pixel;
+  if (bits != 32 || (geometry->depth != 24 && geometry->depth != 32)) return done(false);
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+      xcb_get_image_reply(connection,
+                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                                        geometry->height, ~0u),
+                          nullptr),
+      &std::free);
+  const int width = geometry->width, height = geometry->height;
+  if (!image || xcb_get_image_data_length(image.get()) < width * height * 4) return done(false);
+  // Blue, green, red and a byte of no meaning, as Qt's RGB32 holds them; the saved copy is Qt's own.
+  const QImage picture(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32);
+  return done(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+}  // namespace
+
 fs::path XServer::Screenshot(const std::string& name) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
-  Client({"import", "-window", "root", path.string()});
+  if (!SavePicture(display_, 0, path)) Client({"import", "-window", "root", path.string()});
   return path;
 }
 
 fs::path XServer::Screenshot(const std::string& name, unsigned long window) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
-  Client({"import", "-window", std::to_string(window), path.string()});
+  if (!SavePicture(display_, window, path)) Client({"import", "-window", std::to_string(window), path.string()});
   return path;
 }
 
 fs::path XServer::StillScreenshot(const std::string& name, std::chrono::milliseconds limit) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
-  // Without the time stamps import writes into a picture, the same screen gives the same bytes.
+  // A PNG holds no time stamp here (import's without them), so the same screen gives the same bytes.
   const auto shoot = [&] {
-    Client({"import", "-window", "root", "-strip", path.string()});
+    if (!SavePicture(display_, 0, path)) Client({"import", "-window", "root", "-strip", path.string()});
     return Read(path);
   };
   std::string last = shoot();
