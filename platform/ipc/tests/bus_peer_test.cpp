@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,28 +95,45 @@ TEST(BusPeer, AReplyNobodyWaitsForAnswersNoLaterCall) {
   EXPECT_TRUE(bus->HasPeer());
 }
 
+// The peer posts and ends. The bus reads that first, or this side writes to the peer before and finds it
+// gone: either way what the peer sent before its end is handled.
 TEST(BusPeer, APostSentJustBeforeThePeerEndsIsStillHandled) {
   window::SetProcessSlot(1);
-  auto bus = ipc::Bus::Serve(kToken);
-  ASSERT_TRUE(bus);
-  std::vector<UINT> heard;
-  const HWND frame = window::CreateWindowModel({"Frame", "Quillar", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM, LPARAM) {
-    heard.push_back(m);
-    return LRESULT{0};
-  });
-  heard.clear();
-  RawPeer plan;
-  Greet(plan);
-  plan.Write(kPostFrame, 0, frame, WM_USER + 7);
-  plan.Close();
-  for (int pass = 0; pass < 200 && bus->HasPeer(); ++pass) {
-    window::ProcessPendingWork();
-    poll(nullptr, 0, 1);
+  struct Case {
+    const char* first;
+    std::function<void(ipc::Bus&)> act;
+  } cases[] = {
+      {"the bus reads",
+       [](ipc::Bus& bus) {
+         for (int pass = 0; pass < 200 && bus.HasPeer(); ++pass) {
+           window::ProcessPendingWork();
+           poll(nullptr, 0, 1);
+         }
+       }},
+      {"a post to the peer", [](ipc::Bus& bus) { EXPECT_FALSE(bus.Post(0x02000001, WM_USER + 1, 0, 0)); }},
+      {"a send to the peer", [](ipc::Bus& bus) { EXPECT_EQ(0, bus.Send(0x02000001, WM_USER + 1, 0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto bus = ipc::Bus::Serve(kToken);
+    ASSERT_TRUE(bus);
+    bus->SetProbeTimeout(200);
+    std::vector<UINT> heard;
+    const HWND frame = window::CreateWindowModel({"Frame", "Quillar", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM, LPARAM) {
+      heard.push_back(m);
+      return LRESULT{0};
+    });
+    heard.clear();
+    RawPeer plan;
+    Greet(plan);
+    plan.Write(kPostFrame, 0, frame, WM_USER + 7);
+    plan.Close();
+    c.act(*bus);
+    for (int pass = 0; pass < 5; ++pass) window::ProcessPendingWork();
+    EXPECT_FALSE(bus->HasPeer());
+    EXPECT_EQ((std::vector<UINT>{WM_USER + 7}), heard);
+    DestroyWindow(frame);
   }
-  for (int pass = 0; pass < 5; ++pass) window::ProcessPendingWork();
-  EXPECT_FALSE(bus->HasPeer());
-  EXPECT_EQ((std::vector<UINT>{WM_USER + 7}), heard);
-  DestroyWindow(frame);
 }
 
 }  // namespace
