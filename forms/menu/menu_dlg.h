@@ -207,6 +207,8 @@ class CMenuDlg : public MenuDialog {
   CString pipe_name_ = "\\\\.\\pipe\\QUILCLIPPIPE";
   long plan_process_ = 0;
   int plan_ready_ = 0;
+  // Its end was seen on a tick that had not yet heard its end notice; the next tick judges.
+  bool plan_end_seen_ = false;
   std::uint64_t plan_start_ms_ = 0;
   // The started plan module ended, failed to start or did not report: the windows come back.
   void PlanModuleGone(const char* reason);

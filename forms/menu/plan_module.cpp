@@ -159,6 +159,7 @@ void CMenuDlg::StartPlanModule(int left, int top, int width, int height) {
   J(kTag, ("started the plan module, process " + std::to_string(started)).c_str());
   plan_process_ = started;
   plan_ready_ = 0;
+  plan_end_seen_ = false;
   plan_start_ms_ = NowMs();
   // Only the plan module just started may take the pipe's one connection.
   pipe_.SetExpectedClient(started);
@@ -171,6 +172,7 @@ void CMenuDlg::PlanModuleGone(const char* reason) {
   if (plan_process_ > 0 && win::WaitForChild(plan_process_, 0) == 0) win::TerminateChild(plan_process_);
   plan_process_ = 0;
   plan_ready_ = 0;
+  plan_end_seen_ = false;
   FormsState& forms = Forms();
   forms.plan_window = 0;
   forms.plan_active = 0;
@@ -354,9 +356,15 @@ bool CMenuDlg::OnPlanTimer(UINT_PTR id) {
         KillTimer(id);
         return true;
       }
-      if (win::WaitForChild(plan_process_, 0) != 0) {
+      if (plan_end_seen_ || win::WaitForChild(plan_process_, 0) != 0) {
         // It ended: after its end message the windows are back already; without one it was killed.
         const bool said_goodbye = !Forms().plan_window && plan_ready_;
+        if (!said_goodbye && !plan_end_seen_) {
+          // Its last words were written before it ended, but may have come after this pass read the bus:
+          // every pass reads the bus before its timers, so the next tick has heard them.
+          plan_end_seen_ = true;
+          return true;
+        }
         plan_process_ = 0;
         PlanModuleGone(said_goodbye  ? nullptr
                        : plan_ready_ ? "Das Planmodul wurde unerwartet beendet."

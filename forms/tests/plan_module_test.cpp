@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "forms_fixture.h"
 #include "ipc/bus.h"
 #include "menu/menu_dlg.h"
+#include "raw_peer.h"
 #include "test_paths.h"
 #include "win/process.h"
 #include "win/process_list.h"
@@ -363,6 +365,44 @@ TEST_F(PlanModuleTest, AKilledPlanModuleGivesTheWindowsBack) {
   EXPECT_TRUE(frame_.IsWindowVisible());
   EXPECT_EQ(0, menu_->PlanProcess());
   EXPECT_EQ(1u, sink_.boxes().size());
+}
+
+// The plan module posts its end and ends at once. The watch's tick may come in the very pass in which
+// that happened, after the bus was read: the end is seen before its notice is handled, and is still a
+// normal one, no box.
+TEST_F(PlanModuleTest, AnEndSeenBeforeItsNoticeIsReadIsANormalEnd) {
+  const std::string waiting = std::string(std::getenv("QUILLAR_ROOT")) + "/waiting";
+  std::ofstream(waiting) << "#!/bin/sh\nexec sleep 60\n";
+  ::chmod(waiting.c_str(), 0755);
+  SetPlanModuleProgram(waiting);
+  const HWND plan = window::CreateWindowModel({"Afx:400000:8", "Velmo", 0, 0, WS_VISIBLE, {300, 200, 700, 500}},
+                                              [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  menu_->OnPlanButton();
+  const long process = menu_->PlanProcess();
+  ASSERT_GT(process, 0);
+  // The plan module's side of the bus by hand, so that its end comes at a moment of the test's choosing.
+  ipc_test::RawPeer end;
+  ASSERT_TRUE(end.connected());
+  end.Write(ipc_test::kHelloFrame, 0, 0, 0, ipc::Bus::ServedToken());
+  std::uint32_t welcome[11] = {};
+  ASSERT_TRUE(end.Read(welcome));
+  ASSERT_EQ(ipc_test::kWelcomeFrame, welcome[0]);
+  menu_->SendMessage(WM_USER, KM_PLAN_HWND, static_cast<LPARAM>(plan));
+  menu_->SendMessage(WM_USER, KM_PLAN_READY, 0);
+  ASSERT_EQ(1, Forms().plan_active);
+
+  end.Write(ipc_test::kPostFrame, 0, menu_->m_hWnd, WM_USER, "", 0, KM_PLAN_ENDED);
+  end.Close();
+  ::kill(static_cast<pid_t>(process), SIGTERM);
+  siginfo_t info{};
+  ASSERT_EQ(0, ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT)) << "ended, not yet reaped";
+  menu_->OnPlanTimer(1144);
+  EXPECT_TRUE(PumpUntil([&] { return menu_->PlanProcess() == 0; }, 5000)) << "the watch let it go";
+  EXPECT_EQ(0u, Forms().plan_window);
+  EXPECT_TRUE(sink_.boxes().empty()) << (sink_.boxes().empty() ? "" : sink_.boxes()[0].text.str());
+  EXPECT_TRUE(MenuEnabled());
+  EXPECT_TRUE(frame_.IsWindowVisible());
+  DestroyWindow(plan);
 }
 
 TEST_F(PlanModuleTest, AStartThatFailsSaysWhyAndGivesTheWindowsBack) {

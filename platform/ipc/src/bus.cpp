@@ -416,7 +416,7 @@ int Bus::ServePending() {
     candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(i));
     frames.pop_front();
     pending_.splice(pending_.end(), frames);
-    if (!WriteFrame(peer_.fd.get(), welcome)) DropConnection(peer_.fd.get());
+    if (!WriteFrame(peer_.fd.get(), welcome)) WriteFailed();
   }
   return work + ServePeer();
 }
@@ -449,6 +449,15 @@ void Bus::PeerLeft() {
   std::list<Frame> last = std::move(pending_);
   DropConnection(peer_.fd.get());
   for (const Frame& frame : last) HandleFromPeer(frame);  // with no peer left, nothing is answered
+}
+
+void Bus::WriteFailed() {
+  if (!HasPeer()) return;
+  if (ReadFrames(peer_.fd.get(), peer_.input, pending_) == ReadState::broken) {
+    DropConnection(peer_.fd.get());
+    return;
+  }
+  PeerLeft();
 }
 
 void Bus::HandleFromPeer(const Frame& frame) {
@@ -492,7 +501,7 @@ void Bus::HandleFromPeer(const Frame& frame) {
     default:
       return;  // a welcome or an acknowledgement: nothing to do
   }
-  if (HasPeer() && !WriteFrame(peer_.fd.get(), reply)) DropConnection(peer_.fd.get());
+  if (HasPeer() && !WriteFrame(peer_.fd.get(), reply)) WriteFailed();
 }
 
 bool Bus::Call(Frame frame, std::int32_t& result) {
@@ -508,7 +517,7 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
 
 bool Bus::WaitForReply(std::uint32_t sequence, const Frame& frame, std::int32_t& result) {
   if (!WriteFrame(peer_.fd.get(), frame)) {
-    DropConnection(peer_.fd.get());
+    WriteFailed();
     return false;
   }
   std::uint64_t last_probe = NowMs();
@@ -536,7 +545,7 @@ bool Bus::WaitForReply(std::uint32_t sequence, const Frame& frame, std::int32_t&
       Frame probe;
       probe.kind = Kind::kProbe;
       if (!WriteFrame(peer_.fd.get(), probe)) {
-        DropConnection(peer_.fd.get());
+        WriteFailed();
         return false;
       }
       last_probe = now;
@@ -591,7 +600,7 @@ BOOL Bus::Post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   frame.wparam = static_cast<std::uint32_t>(wparam);
   frame.lparam = static_cast<std::int32_t>(lparam);
   if (WriteFrame(peer_.fd.get(), frame)) return TRUE;
-  DropConnection(peer_.fd.get());
+  WriteFailed();
   return FALSE;
 }
 

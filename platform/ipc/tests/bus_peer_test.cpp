@@ -1,69 +1,24 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ipc/bus.h"
+#include "raw_peer.h"
 #include "window/message_loop.h"
 
 namespace {
 
+using ipc_test::kHelloFrame;
+using ipc_test::kPostFrame;
+using ipc_test::kReplyFrame;
+using ipc_test::kSendFrame;
+using ipc_test::kWelcomeFrame;
+using ipc_test::RawPeer;
+
 constexpr const char* kToken = "9a8b7c6d5e4f30211203f4e5d6c7b8a9";
-// The frame kinds as they are on the wire.
-constexpr std::uint32_t kHelloFrame = 1, kWelcomeFrame = 2, kSendFrame = 3, kPostFrame = 4, kReplyFrame = 7;
-
-// A connection that speaks the bus's frames by hand, as a stranger could.
-class RawPeer {
- public:
-  RawPeer() {
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = ipc::BusPath();
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawPeer() { Close(); }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  bool connected() const { return connected_; }
-
-  void Write(std::uint32_t kind, std::uint32_t sequence, HWND window, UINT message, const std::string& text = "",
-             std::uint32_t result = 0) {
-    std::uint32_t words[11] = {
-        kind, sequence, window, message, 5, 6, result, 0, 0, 0, static_cast<std::uint32_t>(text.size())};
-    std::vector<char> bytes(sizeof words + text.size());
-    std::memcpy(bytes.data(), words, sizeof words);
-    std::memcpy(bytes.data() + sizeof words, text.data(), text.size());
-    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL));
-  }
-
-  // Serves the bus until a frame comes back; false when the bus closed the connection instead.
-  bool Read(std::uint32_t words[11]) {
-    std::size_t got = 0;
-    for (int pass = 0; pass < 2000 && got < 44; ++pass) {
-      window::ProcessPendingWork();
-      pollfd watch{fd_, POLLIN, 0};
-      if (poll(&watch, 1, 1) <= 0) continue;
-      const ssize_t n = recv(fd_, reinterpret_cast<char*>(words) + got, 44 - got, 0);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return got == 44;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
 
 TEST(BusPeer, OnlyAnAcceptedPeerIsHeardAndOnlyForCodesThatCross) {
   window::SetProcessSlot(1);
@@ -140,28 +95,45 @@ TEST(BusPeer, AReplyNobodyWaitsForAnswersNoLaterCall) {
   EXPECT_TRUE(bus->HasPeer());
 }
 
+// The peer posts and ends. The bus reads that first, or this side writes to the peer before and finds it
+// gone: either way what the peer sent before its end is handled.
 TEST(BusPeer, APostSentJustBeforeThePeerEndsIsStillHandled) {
   window::SetProcessSlot(1);
-  auto bus = ipc::Bus::Serve(kToken);
-  ASSERT_TRUE(bus);
-  std::vector<UINT> heard;
-  const HWND frame = window::CreateWindowModel({"Frame", "Quillar", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM, LPARAM) {
-    heard.push_back(m);
-    return LRESULT{0};
-  });
-  heard.clear();
-  RawPeer plan;
-  Greet(plan);
-  plan.Write(kPostFrame, 0, frame, WM_USER + 7);
-  plan.Close();
-  for (int pass = 0; pass < 200 && bus->HasPeer(); ++pass) {
-    window::ProcessPendingWork();
-    poll(nullptr, 0, 1);
+  struct Case {
+    const char* first;
+    std::function<void(ipc::Bus&)> act;
+  } cases[] = {
+      {"the bus reads",
+       [](ipc::Bus& bus) {
+         for (int pass = 0; pass < 200 && bus.HasPeer(); ++pass) {
+           window::ProcessPendingWork();
+           poll(nullptr, 0, 1);
+         }
+       }},
+      {"a post to the peer", [](ipc::Bus& bus) { EXPECT_FALSE(bus.Post(0x02000001, WM_USER + 1, 0, 0)); }},
+      {"a send to the peer", [](ipc::Bus& bus) { EXPECT_EQ(0, bus.Send(0x02000001, WM_USER + 1, 0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto bus = ipc::Bus::Serve(kToken);
+    ASSERT_TRUE(bus);
+    bus->SetProbeTimeout(200);
+    std::vector<UINT> heard;
+    const HWND frame = window::CreateWindowModel({"Frame", "Quillar", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM, LPARAM) {
+      heard.push_back(m);
+      return LRESULT{0};
+    });
+    heard.clear();
+    RawPeer plan;
+    Greet(plan);
+    plan.Write(kPostFrame, 0, frame, WM_USER + 7);
+    plan.Close();
+    c.act(*bus);
+    for (int pass = 0; pass < 5; ++pass) window::ProcessPendingWork();
+    EXPECT_FALSE(bus->HasPeer());
+    EXPECT_EQ((std::vector<UINT>{WM_USER + 7}), heard);
+    DestroyWindow(frame);
   }
-  for (int pass = 0; pass < 5; ++pass) window::ProcessPendingWork();
-  EXPECT_FALSE(bus->HasPeer());
-  EXPECT_EQ((std::vector<UINT>{WM_USER + 7}), heard);
-  DestroyWindow(frame);
 }
 
 }  // namespace

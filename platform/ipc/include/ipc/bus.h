@@ -77,6 +77,9 @@ class IPC_API Bus : public window::RemoteWindows {
   bool WaitForReply(std::uint32_t sequence, const Frame& frame, std::int32_t& result);
   // The peer closed its end: its last frames are handled, then it is dropped.
   void PeerLeft();
+  // A write to the peer failed, as one does once it has ended: what it sent before is read and handled
+  // too, then it is dropped.
+  void WriteFailed();
   int ServePeer();
 
   framework::FileDescriptor listener_;
