@@ -88,6 +88,19 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
     xcb_flush(connection_);
   }
 
+  // The window's client area on the screen as the server has it now; empty when the window is gone.
+  QRect Place(xcb_window_t window) const {
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection_, window);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> sized(
+        xcb_get_geometry_reply(connection_, size, nullptr), &std::free);
+    if (!sized) return {};
+    const xcb_translate_coordinates_cookie_t origin = xcb_translate_coordinates(connection_, window, sized->root, 0, 0);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> placed(
+        xcb_translate_coordinates_reply(connection_, origin, nullptr), &std::free);
+    if (!placed) return {};
+    return QRect(placed->dst_x, placed->dst_y, sized->width, sized->height);
+  }
+
   // The window's state as the window manager has set it now: it may have sent the configure of a maximise
   // before it set the state, and Qt hears of the state only after the configure.
   bool Maximised(xcb_window_t window) const {
@@ -164,10 +177,20 @@ bool MaximisedOnScreen(const QWidget& widget) {
   return watch->Maximised(static_cast<xcb_window_t>(handle->winId()));
 }
 
-void PlaceOnScreen(const QWidget& widget, const QRect& rect) {
+bool PlaceOnScreen(const QWidget& widget, const QRect& rect) {
   ExtentsWatch* watch = Watch();
   const QWindow* handle = widget.windowHandle();
-  if (watch && handle && widget.isVisible()) watch->Configure(static_cast<xcb_window_t>(handle->winId()), rect);
+  if (!watch || !handle || !widget.isVisible()) return false;
+  watch->Configure(static_cast<xcb_window_t>(handle->winId()), rect);
+  return true;
+}
+
+QRect PlaceShown(const QWidget& widget) {
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (!watch || !handle || !widget.isVisible()) return widget.geometry();
+  const QRect place = watch->Place(static_cast<xcb_window_t>(handle->winId()));
+  return place.isEmpty() ? widget.geometry() : place;
 }
 
 void FlushRequests() {

@@ -24,7 +24,12 @@ bool MaximisedOnScreen(const QWidget& widget);
 
 // Asks the window system to put the shown widget at the place, whatever place Qt believes it holds (Qt
 // takes its place from the configures it hears of, and a late one of an earlier place misleads it).
-void PlaceOnScreen(const QWidget& widget, const QRect& rect);
+// False where there is no X server to ask.
+bool PlaceOnScreen(const QWidget& widget, const QRect& rect);
+
+// The shown widget's client area on screen as the X server has it now: Qt's place may still wait for
+// configures on their way. Qt's place where there is no X server to ask.
+QRect PlaceShown(const QWidget& widget);
 
 // Sends what the program asked of the window system so far at once (a raise another program's request is
 // to follow), rather than when its loop waits next.

@@ -23,6 +23,8 @@ HostWidget::HostWidget(HWND window) : window_(window) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  take_back_look_.setSingleShot(true);
+  QObject::connect(&take_back_look_, &QTimer::timeout, this, [this] { LookAtTakeBack(); });
 }
 
 HostWidget::~HostWidget() { ForgetWidget(this); }
@@ -53,6 +55,14 @@ constexpr qint64 kStateChangeMs = 400;
 // How long a pop-up's late configures take to come in, and how often its place is asked again at most.
 constexpr int kReassertMs = 150;
 constexpr int kMostReasserts = 3;
+// A maximise taken back: the window manager's places come one after the other, more of them and later on a
+// busy machine. Once none has come for a while the host looks where the widget stands, and asks for its
+// place again until the widget is there.
+constexpr int kTakeBackLookMs = 150;
+// A manager that keeps a place of its own that long against the host's asks refuses the host's place; and
+// no take-back goes on longer than the most, against a manager that moves the window on and on.
+constexpr qint64 kRefusedMs = 2000;
+constexpr qint64 kMostTakeBackMs = 10000;
 }  // namespace
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
@@ -101,24 +111,70 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
 
 // The window manager maximised an owned window that the model has normal: the host takes that back, and
 // the window hears of none of the places on the way (a form would take the frame and the menu along),
-// until the widget stands where the host had it again (the report of that place ends it), or for a
-// while at most.
+// until the widget stands where the host had it again.
 bool HostWidget::TakingBack() {
-  constexpr qint64 kTakeBackMs = 2000;
-  if (MaximisedOnScreen(*this)) {
-    StartTakingBack();
-    return true;
-  }
-  if (taking_back_ && taking_back_since_.elapsed() > kTakeBackMs) taking_back_ = false;
+  if (MaximisedOnScreen(*this)) StartTakingBack();
   return taking_back_;
 }
 
 void HostWidget::StartTakingBack() {
-  if (!taking_back_) {
-    taking_back_since_.start();
-    reasserted_ = 0;
-  }
   taking_back_ = true;
+  reasserted_ = 0;
+  take_back_started_.start();
+  place_kept_since_.start();
+  place_seen_ = QRect();
+  place_confirmed_ = false;
+  take_back_look_.start(kTakeBackLookMs);
+}
+
+void HostWidget::AskForPlace() {
+  if (PlaceOnScreen(*this, applied_)) return;
+  applying_ = true;
+  setGeometry(applied_);
+  applying_ = false;
+}
+
+// The take-back ends where it is done, however long the manager took: the widget at the host's place on
+// the server and in Qt, found so twice with none of the manager's places between (a late configure of an
+// earlier place would otherwise reach the window).
+void HostWidget::LookAtTakeBack() {
+  if (!taking_back_) return;
+  if (!isVisible() || IsIconic(window_)) {
+    taking_back_ = false;
+    return;
+  }
+  // The restore is still to come: the host's next pass asks for it.
+  if (MaximisedOnScreen(*this)) {
+    place_confirmed_ = false;
+    take_back_look_.start(kTakeBackLookMs);
+    return;
+  }
+  const QRect shown = PlaceShown(*this);
+  if (shown == applied_ && geometry() == applied_) {
+    if (place_confirmed_) {
+      taking_back_ = false;
+      return;
+    }
+    place_confirmed_ = true;
+    take_back_look_.start(kTakeBackLookMs);
+    return;
+  }
+  place_confirmed_ = false;
+  if (shown != place_seen_) {
+    place_seen_ = shown;
+    place_kept_since_.start();
+  }
+  if (place_kept_since_.elapsed() > kRefusedMs || take_back_started_.elapsed() > kMostTakeBackMs) {
+    // The manager keeps a place of its own: the window learns where it stands.
+    taking_back_ = false;
+    if (win::TraceEnabled())
+      win::Trace("display",
+                 ("a window manager's place kept: x=0x" + QByteArray::number(winId(), 16)).toStdString().c_str());
+    ReportGeometry();
+    return;
+  }
+  AskForPlace();
+  take_back_look_.start(kTakeBackLookMs);
 }
 
 bool HostWidget::StateChangeOnItsWay() const {
@@ -224,7 +280,11 @@ void HostWidget::ReportGeometry() {
   // the host's placing); a window of its own always learns its real place.
   const bool owned = LocalOwner(window_) != 0;
   if (now == applied_ && owned && !maximised) {
-    taking_back_ = false;
+    // A take-back ends once a look finds the manager done.
+    if (taking_back_) {
+      place_confirmed_ = false;
+      take_back_look_.start(kTakeBackLookMs);
+    }
     return;
   }
   // An owned pop-up without a caption (the menu) has no title bar to be moved by: its place is the host's.
@@ -248,11 +308,13 @@ void HostWidget::ReportGeometry() {
     // The manager restores the window to a place of its own, which need not be the host's: the host's
     // request may have reached it while it still had the window maximised, or not have gone out at all
     // where Qt had the host's place already. Once the manager has the window normal, the host's place is
-    // asked again.
+    // asked again at once, a few times; the look once the manager's places have stopped coming asks on.
+    place_confirmed_ = false;
     if (!MaximisedOnScreen(*this) && reasserted_ < kMostReasserts) {
       ++reasserted_;
-      PlaceOnScreen(*this, applied_);
+      AskForPlace();
     }
+    take_back_look_.start(kTakeBackLookMs);
     return;
   }
   applied_ = now;

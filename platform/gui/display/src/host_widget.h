@@ -3,6 +3,7 @@
 // turns its Qt events into the window's messages.
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include "framework/types.h"
@@ -69,8 +70,11 @@ class HostWidget : public QWidget {
   void ReportGeometry();
   void ReportState();
   bool TakingBack();
-  // A take-back begins, timed from its first start.
+  // A take-back begins (the window manager maximised the window), or begins again.
   void StartTakingBack();
+  // Asks the window system for the host's place again.
+  void AskForPlace();
+  void LookAtTakeBack();
 
   HWND window_;
   WindowPicture picture_;
@@ -90,7 +94,11 @@ class HostWidget : public QWidget {
   bool reassert_pending_ = false;     // a pop-up's place is to be asked again once its configures have come
   int reasserted_ = 0;                // times the place now applied was asked again
   bool taking_back_ = false;
-  QElapsedTimer taking_back_since_;
+  QTimer take_back_look_;            // once the manager's places have stopped coming
+  QElapsedTimer take_back_started_;  // at the manager's last maximise
+  QElapsedTimer place_kept_since_;   // the manager's place last changed
+  QRect place_seen_;                 // the manager's place seen last
+  bool place_confirmed_ = false;     // the last look found the host's place, and no report came since
   bool state_change_shown_ = false;  // the change was asked of a shown widget
   unsigned frames_announced_ = 0;    // the window manager's announcements of its frame before the change
 };

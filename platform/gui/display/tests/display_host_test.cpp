@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -217,6 +219,55 @@ TEST_F(DisplayHost, AStateReportOfTheChangeBeforeLeavesTheProgramsNewStateAlone)
     EXPECT_EQ(c.iconic, IsIconic(frame.hwnd) != FALSE);
     Pump();
     EXPECT_EQ(c.iconic, (widget->windowState() & Qt::WindowMinimized) != 0);
+  }
+}
+
+// The window manager maximises a form the program has normal: the host takes that back, however many
+// places the manager puts the form at on the way (more of them on a busy machine) and however long after
+// an earlier take-back. The form hears of none of them, and the widget ends at the host's place.
+TEST_F(DisplayHost, AWindowManagersMaximiseOfAFormIsTakenBackThroughEveryPlaceOnTheWay) {
+  constexpr DWORD kCaption = 0x00C00000u;
+  LoggingWindow frame("Rahmen", WS_POPUP | kCaption | WS_VISIBLE, RECT{0, 0, 800, 600});
+  LoggingWindow form("Formular", WS_POPUP | kCaption | WS_VISIBLE, RECT{10, 80, 610, 480}, 0, RGB(255, 255, 255), 0,
+                     frame.hwnd);
+  Pump();
+  QWidget* widget = gui::WidgetOf(form.hwnd);
+  ASSERT_NE(widget, nullptr);
+  const QRect host = widget->geometry();
+  RECT before;
+  GetWindowRect(form.hwnd, &before);
+  const auto events_for = [](int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  for (const char* maximise : {"first maximise", "second maximise, later than a take-back lasts"}) {
+    SCOPED_TRACE(maximise);
+    form.Clear();
+    widget->setWindowState(Qt::WindowMaximized);  // as the window manager does
+    events_for(50);
+    Pump();  // the host asks for the window's normal state and place again
+    // The manager's places on its way back to a normal window, each reported on its own.
+    for (const QRect& place : {QRect(host.x(), host.y(), 800, 580), QRect(0, host.y() - 1, 800, 580),
+                               QRect(0, host.y() - 1, host.width(), host.height()),
+                               QRect(host.x(), host.y() - 1, host.width(), host.height())}) {
+      widget->setGeometry(place);
+      events_for(20);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (widget->geometry() != host && waited.elapsed() < 2000) events_for(20);
+    const auto text = [](const QRect& r) {
+      return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_EQ(text(widget->geometry()), text(host));
+    EXPECT_TRUE(form.Only(WM_MOVE).empty());
+    EXPECT_TRUE(form.Only(WM_SIZE).empty());
+    RECT now;
+    GetWindowRect(form.hwnd, &now);
+    EXPECT_EQ(CRect(now), CRect(before));
+    Pump();
+    events_for(2100);  // the next maximise comes more than two seconds later
   }
 }
 
