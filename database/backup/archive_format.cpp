@@ -74,10 +74,21 @@ CString DecodeTabs(const char* text) {
   return decoded;
 }
 
+void AppendRightAligned(std::string& out, const char* text, int width) {
+  // BlankToUnderscore's token, padded or cut in place: a backup writes two for every consumption row.
+  std::string_view token = text && *text ? std::string_view(text) : std::string_view("_");
+  const int length = static_cast<int>(token.size());
+  if (length >= width)
+    token.remove_prefix(static_cast<std::size_t>(length - std::max(width, 0)));
+  else
+    out.append(static_cast<std::size_t>(width - length), '_');
+  for (const char c : token) out += c == ' ' || c == '\t' || c == '\r' || c == '\n' ? '_' : c;
+}
+
 CString RightAlignToken(const char* text, int width) {
-  const CString token = BlankToUnderscore(text);
-  if (token.GetLength() >= width) return token.Right(width);
-  return CString('_', width - token.GetLength()) + token;
+  std::string token;
+  AppendRightAligned(token, text, width);
+  return CString(token);
 }
 
 namespace {
@@ -102,19 +113,64 @@ void FixedZeroPadded(char* text, int width, int decimals, double value) {
   std::snprintf(text, kSize, "%0*.*f", width, decimals, value);
 }
 
+// The value's text with a decimal comma when its decimals hold it exactly (zero, whole numbers,
+// halves, quarters and the like, below 10^15 in its decimals): no digit then needs rounding, and the
+// digits of the integer value times 10^decimals are printf's. The length, or 0 for any other value.
+int ExactFixed(char* text, int width, int decimals, double value) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15 || width < 0 || width > 64) return 0;
+  const double size = std::fabs(value);
+  if (!(size < 1e15 / kPowers[decimals])) return 0;
+  // size times 2^halvings is whole for the fewest halvings; each is exact.
+  double scaled = size;
+  int halvings = 0;
+  while (scaled != std::floor(scaled)) {
+    if (halvings == decimals) return 0;
+    scaled *= 2, ++halvings;
+  }
+  std::uint64_t number = static_cast<std::uint64_t>(scaled);
+  for (int i = 0; i < halvings; ++i) number *= 5;
+  for (int i = halvings; i < decimals; ++i) number *= 10;
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  if (error != std::errc()) return 0;
+  const int count = static_cast<int>(end - digits);
+  const int leading = std::max(count - decimals, 0);  // the integer part's digits of the number
+  const int sign = value < 0 ? 1 : 0;
+  const int length = sign + std::max(leading, 1) + (decimals > 0 ? decimals + 1 : 0);
+  char* out = text;
+  if (sign) *out++ = '-';
+  out = std::fill_n(out, std::max(width - length, 0) + (leading == 0 ? 1 : 0), '0');
+  out = std::copy_n(digits, leading, out);
+  if (decimals > 0) {
+    *out++ = ',';
+    out = std::fill_n(out, decimals - (count - leading), '0');
+    out = std::copy_n(digits + leading, count - leading, out);
+  }
+  *out = '\0';
+  return static_cast<int>(out - text);
+}
+
 }  // namespace
 
-CString FormatValue(int digits, int decimals, double value) {
+int FormatValueInto(char* text, int digits, int decimals, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 0.0001) value = 0;
   const int width = decimals > 0 ? digits + decimals + 1 : digits;
-  char text[400];
+  if (const int length = ExactFixed(text, width, decimals, value)) return length;
   FixedZeroPadded(text, width, decimals, value);
   // A value that rounds to zero is written without its sign.
   if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
     FixedZeroPadded(text, width, decimals, 0.0);
-  for (char* c = text; *c; ++c)
+  int length = 0;
+  for (char* c = text; *c; ++c, ++length)
     if (*c == '.') *c = ',';
-  return text;
+  return length;
+}
+
+CString FormatValue(int digits, int decimals, double value) {
+  char text[kFormattedValueSize];
+  const int length = FormatValueInto(text, digits, decimals, value);
+  return CString(text, length);
 }
 
 char SexLetter(LONG sex, BOOL second_flag) {

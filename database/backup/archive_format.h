@@ -22,9 +22,13 @@ CString EncodeTabs(const char* text);
 CString DecodeTabs(const char* text);
 // Token form right-aligned to the width by "_" on the left; a longer token keeps its last width characters.
 CString RightAlignToken(const char* text, int width);
+void AppendRightAligned(std::string& out, const char* text, int width);
 // Digits with a decimal comma, zero-padded to digits + decimals + 1 characters (digits when decimals is
 // 0), the minus in place of one zero; below 0.0001 in size it is 0; a longer integer part stays whole.
 CString FormatValue(int digits, int decimals, double value);
+// The same into text, of kFormattedValueSize bytes; gives the length.
+inline constexpr int kFormattedValueSize = 400;
+int FormatValueInto(char* text, int digits, int decimals, double value);
 inline char YesNoLetter(LONG flag) { return flag ? 'J' : 'N'; }
 // 0 "W", 1 "M", other "G"; -1 is "M" when the second flag is set, else "W".
 char SexLetter(LONG sex, BOOL second_flag);

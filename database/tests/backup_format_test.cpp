@@ -95,6 +95,41 @@ TEST(ArchiveEncoding, NumbersAreWrittenAndReadAsPrintfAndStrtodDoIt) {
   }
 }
 
+// Values their decimals hold exactly (whole numbers, halves, quarters, zero of either sign) and their
+// neighbours that need rounding, in every width and number of decimals, and at the size where a value
+// stops fitting its digits: the writer's text is printf's, as FormatValue promises.
+TEST(ArchiveEncoding, ExactAndRoundedValuesAreWrittenAsPrintfWritesThem) {
+  const double values[] = {0,        -0.0,     1,         -1,       2.5,       -2.5,          0.25,
+                           0.75,     -0.0625,  1 / 1024.0, 3.5,     99.5,      1e14,          999999999999999,
+                           1e15,     -1e15,    123456.75, 0.0001,   0.00048828125, 7.0000001, 4503599627370495.5,
+                           1e16,     12.125,   -12.125,   0.1,      65535,     99999999,      0.5e-3};
+  for (const double value : values)
+    for (int decimals : {0, 1, 2, 3, 5, 6, 15, 16})
+      for (int digits : {0, 1, 2, 4, 8, 12, 20}) {
+        char expected[400];
+        const double shown = std::fabs(value) < 0.0001 ? 0 : value;
+        const int width = decimals > 0 ? digits + decimals + 1 : digits;
+        std::snprintf(expected, sizeof expected, "%0*.*f", width, decimals, shown);
+        if (expected[0] == '-' && std::strspn(expected + 1, "0.") == std::strlen(expected + 1))
+          std::snprintf(expected, sizeof expected, "%0*.*f", width, decimals, 0.0);
+        for (char* c = expected; *c; ++c)
+          if (*c == '.') *c = ',';
+        EXPECT_EQ(expected, FormatValue(digits, decimals, value).str()) << value << " " << digits << "." << decimals;
+      }
+  struct Token {
+    const char* text;
+    int width;
+    const char* expected;
+  } tokens[] = {{"", 3, "___"}, {"", 0, ""},     {"ab", 0, ""},        {"ab", -1, ""},
+                {"a b", 5, "__a_b"}, {"  ", 1, "_"}, {"x\r\ny", 4, "x__y"}, {"Ende", 2, "de"}};
+  for (const Token& token : tokens) {
+    EXPECT_EQ(token.expected, RightAlignToken(token.text, token.width).str()) << token.text << " " << token.width;
+    std::string appended = "fo ";
+    AppendRightAligned(appended, token.text, token.width);
+    EXPECT_EQ(std::string("fo ") + token.expected, appended);
+  }
+}
+
 TEST(ArchiveEncoding, TextTokensTabsAndPaddedFormulas) {
   EXPECT_EQ("_", BlankToUnderscore("").str());
   EXPECT_EQ("Apfel_roh_", BlankToUnderscore("Apfel roh ").str());
