@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +74,21 @@ CString DecodeTabs(const char* text) {
   return decoded;
 }
 
+void AppendRightAligned(std::string& out, const char* text, int width) {
+  // BlankToUnderscore's token, padded or cut in place: a backup writes two for every consumption row.
+  std::string_view token = text && *text ? std::string_view(text) : std::string_view("_");
+  const int length = static_cast<int>(token.size());
+  if (length >= width)
+    token.remove_prefix(static_cast<std::size_t>(length - std::max(width, 0)));
+  else
+    out.append(static_cast<std::size_t>(width - length), '_');
+  for (const char c : token) out += c == ' ' || c == '\t' || c == '\r' || c == '\n' ? '_' : c;
+}
+
 CString RightAlignToken(const char* text, int width) {
-  const CString token = BlankToUnderscore(text);
-  if (token.GetLength() >= width) return token.Right(width);
-  return CString('_', width - token.GetLength()) + token;
+  std::string token;
+  AppendRightAligned(token, text, width);
+  return CString(token);
 }
 
 namespace {
@@ -101,19 +113,64 @@ void FixedZeroPadded(char* text, int width, int decimals, double value) {
   std::snprintf(text, kSize, "%0*.*f", width, decimals, value);
 }
 
+// The value's text with a decimal comma when its decimals hold it exactly (zero, whole numbers,
+// halves, quarters and the like, below 10^15 in its decimals): no digit then needs rounding, and the
+// digits of the integer value times 10^decimals are printf's. The length, or 0 for any other value.
+int ExactFixed(char* text, int width, int decimals, double value) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15 || width < 0 || width > 64) return 0;
+  const double size = std::fabs(value);
+  if (!(size < 1e15 / kPowers[decimals])) return 0;
+  // size times 2^halvings is whole for the fewest halvings; each is exact.
+  double scaled = size;
+  int halvings = 0;
+  while (scaled != std::floor(scaled)) {
+    if (halvings == decimals) return 0;
+    scaled *= 2, ++halvings;
+  }
+  std::uint64_t number = static_cast<std::uint64_t>(scaled);
+  for (int i = 0; i < halvings; ++i) number *= 5;
+  for (int i = halvings; i < decimals; ++i) number *= 10;
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  if (error != std::errc()) return 0;
+  const int count = static_cast<int>(end - digits);
+  const int leading = std::max(count - decimals, 0);  // the integer part's digits of the number
+  const int sign = value < 0 ? 1 : 0;
+  const int length = sign + std::max(leading, 1) + (decimals > 0 ? decimals + 1 : 0);
+  char* out = text;
+  if (sign) *out++ = '-';
+  out = std::fill_n(out, std::max(width - length, 0) + (leading == 0 ? 1 : 0), '0');
+  out = std::copy_n(digits, leading, out);
+  if (decimals > 0) {
+    *out++ = ',';
+    out = std::fill_n(out, decimals - (count - leading), '0');
+    out = std::copy_n(digits + leading, count - leading, out);
+  }
+  *out = '\0';
+  return static_cast<int>(out - text);
+}
+
 }  // namespace
 
-CString FormatValue(int digits, int decimals, double value) {
+int FormatValueInto(char* text, int digits, int decimals, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 0.0001) value = 0;
   const int width = decimals > 0 ? digits + decimals + 1 : digits;
-  char text[400];
+  if (const int length = ExactFixed(text, width, decimals, value)) return length;
   FixedZeroPadded(text, width, decimals, value);
   // A value that rounds to zero is written without its sign.
   if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
     FixedZeroPadded(text, width, decimals, 0.0);
-  for (char* c = text; *c; ++c)
+  int length = 0;
+  for (char* c = text; *c; ++c, ++length)
     if (*c == '.') *c = ',';
-  return text;
+  return length;
+}
+
+CString FormatValue(int digits, int decimals, double value) {
+  char text[kFormattedValueSize];
+  const int length = FormatValueInto(text, digits, decimals, value);
+  return CString(text, length);
 }
 
 char SexLetter(LONG sex, BOOL second_flag) {
@@ -257,7 +314,7 @@ BOOL CArchiveFieldReader::Open(const char* path) {
   m_path = path ? path : "";
   m_version = m_level = 1;
   m_line = m_position = m_size = 0;
-  line_.clear(), tokens_.clear(), next_ = 0;
+  line_ = {}, scan_ = first_end_ = 0;
   read_error_ = false;
   CloseFile();
   block_.resize(kBlockSize);
@@ -276,7 +333,7 @@ BOOL CArchiveFieldReader::Open(const char* path) {
   if (!Fill("CKLRestore::Open") && read_error_) return 0;
   if (!ReadRawLine()) return read_error_ ? 0 : 1;
   LONG version = 0;
-  if (FindVersion(line_.c_str(), version)) {
+  if (FindVersion(std::string(line_).c_str(), version)) {
     m_version = version;
     m_line = 1;
   } else {
@@ -293,7 +350,7 @@ BOOL CArchiveFieldReader::Open(const char* path) {
     m_position = 0;
   }
   m_level = ArchiveVersionLevel(m_version);
-  line_.clear(), tokens_.clear(), next_ = 0;
+  line_ = {}, scan_ = first_end_ = 0;
   return 1;
 }
 
@@ -313,85 +370,91 @@ bool CArchiveFieldReader::Fill(const char* function) {
 }
 
 bool CArchiveFieldReader::ReadRawLine() {
-  line_.clear();
-  bool any = false;
+  line_ = {};
+  spill_.clear();
+  bool any = false, spilled = false, ended = false;
   for (;;) {
-    if (block_at_ >= block_end_ && !Fill("CKLRestore::GetLine")) {
-      if (read_error_) return false;
-      break;
+    if (block_at_ >= block_end_) {
+      // The block is read anew: what the line has of it so far is kept first.
+      if (any && !spilled) spill_.assign(line_), spilled = true;
+      if (!Fill("CKLRestore::GetLine")) {
+        if (read_error_) return false;
+        break;
+      }
     }
     const char* from = block_.data() + block_at_;
     const std::size_t left = block_end_ - block_at_;
     const void* found = std::memchr(from, '\n', left);
     const std::size_t take = found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : left;
-    line_.append(from, take);
+    if (spilled)
+      spill_.append(from, take);
+    else
+      line_ = std::string_view(from, take);
     any = true;
     block_at_ += take;
     if (found) {
       ++block_at_;
-      // CR LF is read as LF.
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      ended = true;
       break;
     }
   }
   if (!any) return false;
+  if (spilled) line_ = spill_;
+  // CR LF is read as LF.
+  if (ended && !line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   m_position = static_cast<LONG>(block_start_ + static_cast<long long>(block_at_));
   return true;
 }
 
-void CArchiveFieldReader::SplitTokens() {
-  tokens_.clear();
-  next_ = 0;
+std::size_t CArchiveFieldReader::NextTokenStart() const {
+  std::size_t i = scan_;
   const std::size_t n = line_.size();
-  for (std::size_t i = 0; i < n;) {
-    while (i < n && IsSeparator(line_[i])) ++i;
-    const std::size_t start = i;
-    while (i < n && !IsSeparator(line_[i])) ++i;
-    if (i > start) tokens_.emplace_back(start, i - start);
-  }
+  while (i < n && IsSeparator(line_[i])) ++i;
+  return i;
 }
 
 bool CArchiveFieldReader::NextToken(std::string_view& token) {
-  if (next_ >= tokens_.size()) {
+  const std::size_t n = line_.size();
+  const std::size_t start = NextTokenStart();
+  if (start >= n) {
+    scan_ = n;
     token = {};
     return false;
   }
-  const auto [start, length] = tokens_[next_++];
-  token = std::string_view(line_).substr(start, length);
+  std::size_t end = start + 1;
+  while (end < n && !IsSeparator(line_[end])) ++end;
+  scan_ = end;
+  token = line_.substr(start, end - start);
   return true;
-}
-
-bool CArchiveFieldReader::NextToken(CString& token) {
-  std::string_view view;
-  const bool found = NextToken(view);
-  token = CString(view);
-  return found;
 }
 
 BOOL CArchiveFieldReader::GetLine(CString& first) {
   first.Empty();
   while (ReadRawLine()) {
     ++m_line;
-    SplitTokens();
-    if (!tokens_.empty()) {
-      NextToken(first);
+    scan_ = 0;
+    std::string_view token;
+    if (NextToken(token)) {
+      first_end_ = scan_;
+      first.SetString(token.data(), static_cast<int>(token.size()));
       return 1;
     }
   }
-  tokens_.clear(), next_ = 0;
+  line_ = {}, scan_ = first_end_ = 0;
   return 0;
 }
 
 CString CArchiveFieldReader::RestOfLine() const {
-  if (next_ >= tokens_.size()) return CString();
-  return CString(std::string_view(line_).substr(tokens_[next_].first));
+  const std::size_t start = NextTokenStart();
+  if (start >= line_.size()) return CString();
+  return CString(line_.substr(start));
 }
 
 CString CArchiveFieldReader::RestAfterFirstToken() const {
-  if (tokens_.empty()) return CString();
-  const std::size_t from = tokens_.front().first + tokens_.front().second + 1;
+  if (first_end_ == 0) return CString();
+  const std::size_t from = first_end_ + 1;
   if (from >= line_.size()) return CString();
-  std::string_view rest = std::string_view(line_).substr(from);
+  std::string_view rest = line_.substr(from);
   if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
   return CString(rest);
 }
@@ -406,6 +469,17 @@ void CArchiveFieldReader::ReportIncomplete(const char* function, const char* sec
 
 void CArchiveFieldReader::ReportSyntax(const char* function, const char* token) const { Report(function, 4002, token); }
 
+const bool* CArchiveFieldReader::AllowedTable(const char* allowed) {
+  for (const AllowedSet& set : allowed_sets_)
+    if (set.characters == allowed) return set.table;
+  if (allowed_sets_.size() >= 16) allowed_sets_.clear();
+  AllowedSet& set = allowed_sets_.emplace_back();
+  set.characters = allowed;
+  std::fill(std::begin(set.table), std::end(set.table), false);
+  for (const char c : set.characters) set.table[static_cast<unsigned char>(c)] = true;
+  return set.table;
+}
+
 BOOL CArchiveFieldReader::GetString(CString& text, BOOL trim_left, int max_length, const char* allowed,
                                     int min_length) {
   // The token's text with its "_" as blanks, the leading ones trimmed when asked, cut to the length:
@@ -415,36 +489,89 @@ BOOL CArchiveFieldReader::GetString(CString& text, BOOL trim_left, int max_lengt
   std::string_view kept = token;
   if (trim_left) kept.remove_prefix(std::min(kept.find_first_not_of('_'), kept.size()));
   if (max_length >= 0 && kept.size() > static_cast<std::size_t>(max_length)) kept = kept.substr(0, max_length);
-  text.SetString(kept.data(), static_cast<int>(kept.size()));
-  text.Replace('_', ' ');
-  bool valid = text.GetLength() >= min_length;
+  bool valid = kept.size() >= static_cast<std::size_t>(std::max(min_length, 0));
   if (valid && allowed) {
-    for (int i = 0; i < text.GetLength() && valid; ++i) valid = std::strchr(allowed, text[i]) && text[i] != '\0';
+    // Checked as the text reads, each "_" as its blank.
+    const bool* table = AllowedTable(allowed);
+    for (const char c : kept)
+      if (!table[static_cast<unsigned char>(c == '_' ? ' ' : c)]) {
+        valid = false;
+        break;
+      }
   }
   if (!valid) {
+    text.SetString(kept.data(), static_cast<int>(kept.size()));
+    text.Replace('_', ' ');
     Report("CKLRestore::GetString", 4002, CString(token));
     return 0;
   }
+  text.SetString(kept.data(), static_cast<int>(kept.size()));
+  if (kept.find('_') != std::string_view::npos) text.Replace('_', ' ');
   return 1;
 }
+
+namespace {
+
+// A token of digits with at most one decimal comma and a minus before them, of at most 15 digits that
+// count and 22 decimals: the quotient of two doubles that hold their integers exactly, rounded once as
+// from_chars rounds. Any other token is left to the general reading.
+bool ReadPlainDecimal(std::string_view token, double& value) {
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const std::size_t n = token.size();
+  const bool negative = n > 0 && token[0] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int counted = 0, decimals = 0;
+  bool any = false;
+  auto digit = [&](char c) {
+    any = true;
+    if (mantissa == 0 && c == '0') return true;
+    if (++counted > 15) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    return true;
+  };
+  for (; i < n && IsDigit(token[i]); ++i)
+    if (!digit(token[i])) return false;
+  if (i < n && token[i] == ',') {
+    for (++i; i < n && IsDigit(token[i]); ++i)
+      if (++decimals > 22 || !digit(token[i])) return false;
+  }
+  if (i != n || !any) return false;
+  const double size = static_cast<double>(mantissa) / kPowers[decimals];
+  value = negative ? -size : size;
+  return true;
+}
+
+}  // namespace
 
 BOOL CArchiveFieldReader::GetNumber(const char* allowed, double& value, double minimum, double maximum) {
   value = 0;
   std::string_view token;
   bool valid = NextToken(token);
-  for (std::size_t i = 0; valid && i < token.size(); ++i) valid = token[i] != '\0' && std::strchr(allowed, token[i]);
+  if (valid) {
+    const bool* table = AllowedTable(allowed);
+    for (const char c : token)
+      if (!table[static_cast<unsigned char>(c)]) {
+        valid = false;
+        break;
+      }
+  }
   if (!valid) {
     Report("CKLRestore::GetNumber", 4002, CString(token));
     return 0;
   }
-  // The decimal comma as a point; what std::from_chars does not take (a plus, a text of no number)
-  // goes to strtod, whose reading of it the value keeps.
-  std::string number_text(token);
-  for (char& c : number_text)
-    if (c == ',') c = '.';
   double number = 0;
-  const auto [end, error] = std::from_chars(number_text.data(), number_text.data() + number_text.size(), number);
-  if (error != std::errc()) number = std::strtod(number_text.c_str(), nullptr);
+  if (!ReadPlainDecimal(token, number)) {
+    // The decimal comma as a point; what std::from_chars does not take (a plus, a text of no number)
+    // goes to strtod, whose reading of it the value keeps.
+    std::string number_text(token);
+    for (char& c : number_text)
+      if (c == ',') c = '.';
+    const auto [end, error] = std::from_chars(number_text.data(), number_text.data() + number_text.size(), number);
+    if (error != std::errc()) number = std::strtod(number_text.c_str(), nullptr);
+  }
   if (!std::isfinite(number)) number = number > 0 ? maximum : minimum;
   value = number < minimum ? minimum : number > maximum ? maximum : number;
   return 1;
@@ -456,22 +583,22 @@ BOOL CArchiveFieldReader::GetNumber(double& value, double minimum, double maximu
 
 BOOL CArchiveFieldReader::GetYesNo(BOOL& flag, BOOL invert) {
   flag = 0;
-  CString token;
+  std::string_view token;
   NextToken(token);
-  if (token.GetLength() == 1 && (token[0] == 'J' || token[0] == 'j' || token[0] == 'N' || token[0] == 'n')) {
+  if (token.size() == 1 && (token[0] == 'J' || token[0] == 'j' || token[0] == 'N' || token[0] == 'n')) {
     const BOOL yes = token[0] == 'J' || token[0] == 'j';
     flag = invert ? !yes : yes;
     return 1;
   }
-  Report("CKLRestore::GetYesNo", 4002, token);
+  Report("CKLRestore::GetYesNo", 4002, CString(token));
   return 0;
 }
 
 BOOL CArchiveFieldReader::GetSex(SHORT& sex) {
   sex = -1;
-  CString token;
+  std::string_view token;
   NextToken(token);
-  if (token.GetLength() == 1) {
+  if (token.size() == 1) {
     switch (token[0]) {
       case 'W':
       case 'w':
@@ -489,7 +616,7 @@ BOOL CArchiveFieldReader::GetSex(SHORT& sex) {
         break;
     }
   }
-  Report("CKLRestore::GetSex", 4002, token);
+  Report("CKLRestore::GetSex", 4002, CString(token));
   return 0;
 }
 
@@ -501,7 +628,7 @@ BOOL CArchiveFieldReader::ReadHead(ArchiveHead& head, bool& at_end) {
     return 0;
   }
   std::vector<CString> tokens{first};
-  for (CString token; NextToken(token);) tokens.push_back(token);
+  for (std::string_view token; NextToken(token);) tokens.emplace_back(token);
   CString bad;
   const LONG code = ParseHeadTokens(tokens, head, bad);
   if (code != 0) {

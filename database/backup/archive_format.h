@@ -22,9 +22,13 @@ CString EncodeTabs(const char* text);
 CString DecodeTabs(const char* text);
 // Token form right-aligned to the width by "_" on the left; a longer token keeps its last width characters.
 CString RightAlignToken(const char* text, int width);
+void AppendRightAligned(std::string& out, const char* text, int width);
 // Digits with a decimal comma, zero-padded to digits + decimals + 1 characters (digits when decimals is
 // 0), the minus in place of one zero; below 0.0001 in size it is 0; a longer integer part stays whole.
 CString FormatValue(int digits, int decimals, double value);
+// The same into text, of kFormattedValueSize bytes; gives the length.
+inline constexpr int kFormattedValueSize = 400;
+int FormatValueInto(char* text, int digits, int decimals, double value);
 inline char YesNoLetter(LONG flag) { return flag ? 'J' : 'N'; }
 // 0 "W", 1 "M", other "G"; -1 is "M" when the second flag is set, else "W".
 char SexLetter(LONG sex, BOOL second_flag);
@@ -126,10 +130,12 @@ class CArchiveFieldReader {
   // the function's).
   bool Fill(const char* function);
   void CloseFile();
-  void SplitTokens();
-  bool NextToken(CString& token);
-  bool NextToken(std::string_view& token);  // into line_, valid until the next line
+  // The start of the next token from scan_ on (the line's length when none is left).
+  std::size_t NextTokenStart() const;
+  bool NextToken(std::string_view& token);  // into the line, valid until the next line
   void Report(const char* function, LONG code, const char* token) const;
+  // The characters allowed by a Get's set as a table, kept for the few sets the readers use.
+  const bool* AllowedTable(const char* allowed);
 
   // Read in large blocks, the position counted here: a text part is read line by line at a
   // practice's size, without a system call for every line.
@@ -140,8 +146,16 @@ class CArchiveFieldReader {
   std::size_t block_end_ = 0;  // bytes in the block
   long long block_start_ = 0;  // file position of the block's first byte
   bool file_end_ = false;
-  std::string line_;
-  std::vector<std::pair<std::size_t, std::size_t>> tokens_;  // start and length in line_
-  std::size_t next_ = 0;
+  // The current line: in the block where it lies whole, else gathered in spill_. Tokens are found as
+  // the Gets ask for them.
+  std::string_view line_;
+  std::string spill_;
+  std::size_t scan_ = 0;       // where the next token's search starts
+  std::size_t first_end_ = 0;  // end of the first token; 0 when the line has none
+  struct AllowedSet {
+    std::string characters;
+    bool table[256];
+  };
+  std::vector<AllowedSet> allowed_sets_;
   bool read_error_ = false;
 };

@@ -22,6 +22,7 @@ namespace {
 using record_lines::Flag;
 using record_lines::Join;
 using record_lines::Number;
+using record_lines::RightAligned;
 const auto NameOf = record_lines::TableNameOf;
 
 double Limit(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
@@ -146,7 +147,8 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       RowLines& row = list.emplace_back();
       row.number = rows.Position;
       row.lines.reserve(128);
-      const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
+      std::string code = rows.Art.str();
+      code.append(rows.Gruppe.str()).append(rows.Ident.str());
       if (layout2)
         add(row.lines, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
                         Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
@@ -154,7 +156,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
         add(row.lines, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
       add(row.lines,
           {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
-      add(row.lines, {"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()});
+      add(row.lines, {"fo", RightAligned(rows.FormulaB, 15), RightAligned(rows.FormulaA, 15)});
       if (serving_line) add(row.lines, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
     }
     if (rows.ReadFailed()) ok = 0;

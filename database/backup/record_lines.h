@@ -29,7 +29,15 @@ inline std::string Join(std::initializer_list<std::string_view> values) {
 }
 
 inline std::string Token(const CString& text) { return BlankToUnderscore(text).str(); }
-inline std::string Number(int digits, int decimals, double value) { return FormatValue(digits, decimals, value).str(); }
+inline std::string Number(int digits, int decimals, double value) {
+  char text[kFormattedValueSize];
+  return std::string(text, static_cast<std::size_t>(FormatValueInto(text, digits, decimals, value)));
+}
+inline std::string RightAligned(const char* text, int width) {
+  std::string token;
+  AppendRightAligned(token, text, width);
+  return token;
+}
 inline std::string Flag(LONG value) { return std::string(1, YesNoLetter(value)); }
 
 inline CString TableNameOf(LONG table_id) {

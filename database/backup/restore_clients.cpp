@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "backup/record_lines.h"
 #include "backup/restore.h"
@@ -32,6 +33,9 @@ constexpr int kProtocolTakeover = 3;
 constexpr int kPlanTakeover = 5;
 
 void Trace(const CString& text) { J(kBrunokModule, text); }
+
+// A line's code against a tag, inline: every line of a client record is dispatched by its code.
+bool Is(const CString& code, std::string_view tag) { return code.view() == tag; }
 
 // A code seen before in its group: error 4007, and false when the repeat ends the record.
 bool FirstTime(std::set<std::string>& seen, const CString& code, bool ends, LONG line, const CString& file) {
@@ -128,7 +132,7 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   bool ended = false;
   while (ok) {
     if (!reader_.GetLine(first)) break;
-    if (first == "@") {
+    if (Is(first, "@")) {
       ended = true;
       break;
     }
@@ -184,21 +188,21 @@ int CKLRestore::ClientLine(ClientState& state, const CString& code) {
                                      {"mt", &CKundeRec::Mobil, 37, 60, true},
                                      {"fx", &CKundeRec::Telefax, 38, 60, true}};
   for (const TextField& text : kTexts) {
-    if (code != text.code) continue;
+    if (!Is(code, text.code)) continue;
     if (!first_time(text.ends)) return 0;
     CString& field = client.*text.field;
     field.Empty();
     return GetText(field, 1, TextLimit(kTableKunde, text.number, text.maximum)) ? 1 : 0;
   }
-  if (code == "ge") {
+  if (Is(code, "ge")) {
     if (!first_time(false)) return 0;
     if (!reader_.GetSex(client.Sex)) return 0;
     client.m_sex_blank = 0;
     return 1;
   }
-  if (code == "bi")
+  if (Is(code, "bi"))
     return first_time(true) && ReadDate(reader_, ZentorGetGerJulianString, client.Birthday, client.m_birthday_blank);
-  if (code == "tx") {
+  if (Is(code, "tx")) {
     CString text;
     if (!reader_.GetString(text, 0, -1, nullptr, 0)) return 0;
     client.Notiz2 = state.notes_started ? client.Notiz2 + "\r\n" + text : text;
@@ -320,23 +324,23 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
   CSitzungRec& s = *m_pSitzung;
   const SHORT fields = s.FieldCount();
   auto first_time = [&](bool ends) { return FirstTime(state.session_seen, code, ends, reader_.m_line, m_file_name); };
-  if (code == "SZ") {
+  if (Is(code, "SZ")) {
     CString number;
     if (!GetText(number, 1, 4)) return 0;
     return StartSession(state, number) ? 1 : 0;
   }
-  if (code == "S@") {
+  if (Is(code, "S@")) {
     InsertPendingSession(state);
     return 1;
   }
-  if (code == "so") return first_time(true) && ReadSessionData(state) ? 1 : 0;
-  if (code == "dt") return first_time(true) && ReadDate(reader_, ZentorGetGerCTimeString, s.Datum, s.m_datum_blank);
-  if (code == "di" || code == "tt") {
+  if (Is(code, "so")) return first_time(true) && ReadSessionData(state) ? 1 : 0;
+  if (Is(code, "dt")) return first_time(true) && ReadDate(reader_, ZentorGetGerCTimeString, s.Datum, s.m_datum_blank);
+  if (Is(code, "di") || Is(code, "tt")) {
     CString text;
-    if (!reader_.GetString(text, code == "di", -1, nullptr, 0)) return 0;
-    CString& memo = code == "di" ? s.Diet : s.Notiz2;
+    if (!reader_.GetString(text, Is(code, "di"), -1, nullptr, 0)) return 0;
+    CString& memo = Is(code, "di") ? s.Diet : s.Notiz2;
     const bool more = !state.session_seen.insert(code.str()).second;
-    memo = more ? memo + (code == "tt" ? "\r\n" : "") + text : text;
+    memo = more ? memo + (Is(code, "tt") ? "\r\n" : "") + text : text;
     return 1;
   }
   struct TextField {
@@ -350,13 +354,13 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
                                      {"k1", &CSitzungRec::KW_Von, 30, 2},    {"k2", &CSitzungRec::KW_Bis, 31, 2},
                                      {"gr", &CSitzungRec::Text32, 32, 60},   {"dg", &CSitzungRec::Text33, 33, 80}};
   for (const TextField& text : kTexts) {
-    if (code != text.code) continue;
+    if (!Is(code, text.code)) continue;
     if (!first_time(true)) return 0;
     CString& field = s.*text.field;
     field.Empty();
     return GetText(field, 1, TextLimit(kTableSitzung, text.number, text.maximum)) ? 1 : 0;
   }
-  if (code == "pl") {
+  if (Is(code, "pl")) {
     CString text;
     if (!reader_.GetString(text, 1, -1, nullptr, 0)) return 0;
     CByteBuffer piece;
@@ -364,7 +368,7 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
     if (piece.GetSize() > 0) s.Plan.Append(piece.GetData(), piece.GetSize());
     return 1;
   }
-  if (code == "pv") {
+  if (Is(code, "pv")) {
     // Stored in 16-bit fields: larger numbers are clamped to what the field holds.
     double first = 0, second = 0;
     if (!first_time(true) || !reader_.GetNumber(kPlain, first, 0, 32767) ||
@@ -374,7 +378,7 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
     s.m_wert21_blank = s.m_wert22_blank = 0;
     return 1;
   }
-  if (code == "gs") {
+  if (Is(code, "gs")) {
     if (!first_time(false) || !reader_.GetSex(s.Wert24)) return 0;
     s.m_wert24_blank = 0;
     return 1;
@@ -414,7 +418,7 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
       {"f1", -100, 100, kWithMinus, 45, 2, [](CSitzungRec& r, double v) { r.KestilWert4 = v; }},
   };
   for (const NumberField& number : kNumbers) {
-    if (code != number.code) continue;
+    if (!Is(code, number.code)) continue;
     // A field the table does not have: the line is passed over, its repeats unchecked.
     if (fields < number.needs) return 1;
     if (number.repeat != 2 && !first_time(number.repeat == 1)) return 0;
@@ -436,7 +440,7 @@ BOOL CKLRestore::InsertPendingLine(ClientState& state) {
 
 int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
   CVerzehrRec& line = *m_pVerzehr;
-  if (code == "vz") {
+  if (Is(code, "vz")) {
     if (!state.data_read) {
       E3(kBrunokModule, kFunction, 4008, "", NumberText(reader_.m_line), m_file_name);
       return 0;
@@ -480,14 +484,14 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
     state.line_pending = true;
     return 1;
   }
-  if (code == "sb") {
+  if (Is(code, "sb")) {
     double serving = 0, alt_name = 0;
     if (!reader_.GetNumber(kPlain, serving, 0, 99999999) || !reader_.GetNumber(kPlain, alt_name, 0, 99999999)) return 0;
     line.SvlNumber = MappedServing(state.food, static_cast<LONG>(serving));
     line.NameNumber = MappedAltName(state.food, static_cast<LONG>(alt_name));
     return 1;
   }
-  if (code == "mm") {
+  if (Is(code, "mm")) {
     BOOL blank = 0;
     double value = 0;
     if (!reader_.GetYesNo(blank, 1) || !reader_.GetNumber(kPlain, value, 0, 999999.9)) return 0;
@@ -496,8 +500,8 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
     line.m_blankA = blank, line.LimitA = value;
     return 1;
   }
-  if (code == "fo") return GetText(line.FormulaB, 1, 15) && GetText(line.FormulaA, 1, 15) ? 1 : 0;
-  if (code == "ik") {
+  if (Is(code, "fo")) return GetText(line.FormulaB, 1, 15) && GetText(line.FormulaA, 1, 15) ? 1 : 0;
+  if (Is(code, "ik")) {
     CString category;
     double unit = 0;
     const bool good_code = GetText(category, 1, 4) != 0;
@@ -516,7 +520,7 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
     }
     return 1;
   }
-  if (code == "iv") {
+  if (Is(code, "iv")) {
     CString category, flag;
     double unit = 0, value = 0;
     const bool good = GetText(category, 1, 4) && reader_.GetNumber(kPlain, unit, 0, 60000) &&

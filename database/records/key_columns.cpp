@@ -1,6 +1,8 @@
 // A foodstuff key put into the key columns of a table record, and records found by a key: type and
 // provider only in the layout that has them; kind, group and ident only for the keys of coded foods.
 
+#include <cstring>
+
 #include "common/key/foodstuff_key.h"
 #include "core/key_search.h"
 #include "records/client_key.h"
@@ -37,8 +39,21 @@ void CStddPosRec::SetFoodKey(const CFK& key) {
 }
 
 // A consumption row keeps every key's kind, group and ident, so that writing a protocol back loses none.
+// The columns as FoodKeyColumns::Stored gives them, put in place without a copy between: a restore sets
+// one for every consumption line.
 void CVerzehrRec::SetFoodKey(const CFK& key) {
-  SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, FoodKeyColumns::Stored(key));
+  const char* text = key.RawText();
+  const auto put = [text](CString& field, int at, int length) {
+    field.SetString(text + at, static_cast<int>(strnlen(text + at, static_cast<std::size_t>(length))));
+  };
+  if (GetLayoutMode() == 2) {
+    const char type = key.GetTypeChar();
+    FKType.SetString(&type, type ? 1 : 0);
+    put(FKProvider, 1, 2);
+  }
+  put(Art, 8, 1);
+  put(Gruppe, 9, 1);
+  put(Ident, 10, 5);
 }
 
 BOOL CGrafikRec::FindByKey(const CFK& key) {

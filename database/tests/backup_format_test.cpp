@@ -95,6 +95,41 @@ TEST(ArchiveEncoding, NumbersAreWrittenAndReadAsPrintfAndStrtodDoIt) {
   }
 }
 
+// Values their decimals hold exactly (whole numbers, halves, quarters, zero of either sign) and their
+// neighbours that need rounding, in every width and number of decimals, and at the size where a value
+// stops fitting its digits: the writer's text is printf's, as FormatValue promises.
+TEST(ArchiveEncoding, ExactAndRoundedValuesAreWrittenAsPrintfWritesThem) {
+  const double values[] = {0,        -0.0,     1,         -1,       2.5,       -2.5,          0.25,
+                           0.75,     -0.0625,  1 / 1024.0, 3.5,     99.5,      1e14,          999999999999999,
+                           1e15,     -1e15,    123456.75, 0.0001,   0.00048828125, 7.0000001, 4503599627370495.5,
+                           1e16,     12.125,   -12.125,   0.1,      65535,     99999999,      0.5e-3};
+  for (const double value : values)
+    for (int decimals : {0, 1, 2, 3, 5, 6, 15, 16})
+      for (int digits : {0, 1, 2, 4, 8, 12, 20}) {
+        char expected[400];
+        const double shown = std::fabs(value) < 0.0001 ? 0 : value;
+        const int width = decimals > 0 ? digits + decimals + 1 : digits;
+        std::snprintf(expected, sizeof expected, "%0*.*f", width, decimals, shown);
+        if (expected[0] == '-' && std::strspn(expected + 1, "0.") == std::strlen(expected + 1))
+          std::snprintf(expected, sizeof expected, "%0*.*f", width, decimals, 0.0);
+        for (char* c = expected; *c; ++c)
+          if (*c == '.') *c = ',';
+        EXPECT_EQ(expected, FormatValue(digits, decimals, value).str()) << value << " " << digits << "." << decimals;
+      }
+  struct Token {
+    const char* text;
+    int width;
+    const char* expected;
+  } tokens[] = {{"", 3, "___"}, {"", 0, ""},     {"ab", 0, ""},        {"ab", -1, ""},
+                {"a b", 5, "__a_b"}, {"  ", 1, "_"}, {"x\r\ny", 4, "x__y"}, {"Ende", 2, "de"}};
+  for (const Token& token : tokens) {
+    EXPECT_EQ(token.expected, RightAlignToken(token.text, token.width).str()) << token.text << " " << token.width;
+    std::string appended = "fo ";
+    AppendRightAligned(appended, token.text, token.width);
+    EXPECT_EQ(std::string("fo ") + token.expected, appended);
+  }
+}
+
 TEST(ArchiveEncoding, TextTokensTabsAndPaddedFormulas) {
   EXPECT_EQ("_", BlankToUnderscore("").str());
   EXPECT_EQ("Apfel_roh_", BlankToUnderscore("Apfel roh ").str());
@@ -454,4 +489,106 @@ TEST_F(ReaderFixture, LinesAcrossTheReadBlocksComeWholeWithTheirPositions) {
   CString tag;
   EXPECT_EQ(0, reader.GetLine(tag));
   EXPECT_EQ(static_cast<LONG>(lines.size() + 1), reader.m_line);
+}
+
+// Numbers of every shape read as strtod reads their point form, to the bit and the sign of a zero; the
+// sets of characters a Get allows, asked in turn on one line, refuse what they refused, and a text is
+// checked with its "_" as blanks after it is trimmed and cut.
+TEST(ArchiveTextPart, TokensOfEveryShapeAreTakenOrRefusedByTheirCharacters) {
+  const char* numbers[] = {"0",
+                           "-0",
+                           "00",
+                           "-0,0",
+                           "5,",
+                           ",5",
+                           "-,5",
+                           ",",
+                           "-",
+                           "1,5,3",
+                           "5-",
+                           "--2",
+                           "0,1",
+                           "0,3",
+                           "2,675",
+                           "4,35",
+                           "-99,95",
+                           "999999999999999",
+                           "9999999999999999",
+                           "9007199254740993",
+                           "123456789012345,6",
+                           "000000000000000000012,5",
+                           "0,0000000000000000000001",
+                           "0,00000000000000000000001",
+                           "1,0000000000000000000000000001",
+                           "0000123,4560000000000000000"};
+  std::string part = "Version=6\r\n";
+  for (const char* number : numbers) part += std::string("nu ") + number + "\r\n";
+  part +=
+      "cs 12 AB_1 7 A0 1,5.3 12a\r\n"
+      "st A_B A_B ABX __A AB \xC4_ x\r\n"
+      "nl A";
+  part += '\0';
+  part += "B\r\n";
+  part += "rl  a\tb  \r\nxx\r\nxx a\r";
+  CArchiveFieldReader reader;
+  ASSERT_EQ(1, reader.Open(WriteTextPart(part).c_str()));
+  CString tag, text;
+  for (const char* number : numbers) {
+    std::string point = number;
+    for (char& c : point)
+      if (c == ',') c = '.';
+    const double expected = std::strtod(point.c_str(), nullptr);
+    double value = 7;
+    ASSERT_EQ(1, reader.GetLine(tag));
+    ASSERT_EQ(1, reader.GetNumber(value, -1e300, 1e300)) << number;
+    EXPECT_EQ(expected, value) << number;
+    EXPECT_EQ(std::signbit(expected), std::signbit(value)) << number;
+  }
+  constexpr const char* kCodes = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+  ASSERT_EQ(1, reader.GetLine(tag));
+  double value = 0;
+  EXPECT_EQ(1, reader.GetNumber("1234567890,", value, 0, 100));
+  EXPECT_EQ(12, value);
+  EXPECT_EQ(0, reader.GetString(text, 1, 4, kCodes, 0));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Syntaxfehler bei AB_1"));
+  EXPECT_EQ(1, reader.GetNumber("1234567890,", value, 0, 100));
+  EXPECT_EQ(1, reader.GetString(text, 1, 2, kCodes, 2));
+  EXPECT_EQ("A0", text.str());
+  EXPECT_EQ(1, reader.GetNumber("1234567890,.", value, 0, 100));
+  EXPECT_EQ(1.5, value);
+  EXPECT_EQ(0, reader.GetNumber("1234567890,", value, 0, 100));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Syntaxfehler bei 12a"));
+
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ(1, reader.GetString(text, 1, -1, "AB ", 0));
+  EXPECT_EQ("A B", text.str());
+  EXPECT_EQ(0, reader.GetString(text, 1, -1, "AB", 0));
+  EXPECT_EQ("A B", text.str());
+  EXPECT_EQ(1, reader.GetString(text, 1, 2, "AB", 0)) << "cut before it is checked";
+  EXPECT_EQ("AB", text.str());
+  EXPECT_EQ(1, reader.GetString(text, 1, -1, "A", 1)) << "trimmed before it is checked";
+  EXPECT_EQ(0, reader.GetString(text, 1, -1, "AB", 3)) << "too short";
+  EXPECT_EQ(1, reader.GetString(text, 0, -1, "\xC4 ", 0));
+  EXPECT_EQ("\xC4 ", text.str());
+  EXPECT_EQ(0, reader.GetString(text, 0, -1, "\xC4 ", 0));
+
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ(0, reader.GetString(text, 0, -1, "AB", 0)) << "a zero byte is no character of a set";
+  EXPECT_EQ(3, text.GetLength());
+
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ("rl", tag.str());
+  EXPECT_EQ(" a\tb  ", reader.RestAfterFirstToken().str());
+  EXPECT_EQ("a\tb  ", reader.RestOfLine().str());
+  EXPECT_EQ(1, reader.GetString(text, 0, -1, nullptr, 0));
+  EXPECT_EQ("b  ", reader.RestOfLine().str());
+  EXPECT_EQ(1, reader.GetString(text, 0, -1, nullptr, 0));
+  EXPECT_EQ("", reader.RestOfLine().str());
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ("", reader.RestAfterFirstToken().str());
+  EXPECT_EQ("", reader.RestOfLine().str());
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ(1, reader.GetString(text, 0, -1, nullptr, 0));
+  EXPECT_EQ("a\r", text.str()) << "a CR without its LF at the end stays";
+  EXPECT_EQ(0, reader.GetLine(tag));
 }
