@@ -121,6 +121,29 @@ std::vector<std::string> RefilledTables() {
   return paths;
 }
 
+// The clients' tables, by host path: the steps after the reading of a current archive leave them alone.
+std::vector<std::string> ClientTables() {
+  std::vector<std::string> paths;
+  for (LONG id : {kTableKunde, kTableSitzung, kTableVerzehr, kTableZIndiSel, kTableZIndiDat}) {
+    char path[261] = {};
+    KTGetTrueTableName(id, path);
+    paths.push_back(framework::HostPath(path));
+  }
+  return paths;
+}
+
+// The indexes of the restored tables could not be built: the restore fails with the engine's reason.
+LONG IndexesFailed() {
+  const CString text = CString(
+                           "Die Indizes der zur\xFC"
+                           "ckgesicherten Tabellen lie\xDF"
+                           "en sich nicht aufbauen: ") +
+                       KTGetLastErrText();
+  E1(kBrunokModule, "Data_Restore_0", 0, text);
+  SetRestoreFailureDetail(text);
+  return kUnreadableBackup;
+}
+
 void FreeKeys(CPointerArray& keys) {
   for (INT_PTR i = 0; i < keys.GetSize(); ++i) delete static_cast<CFK*>(keys.GetAt(i));
   keys.RemoveAll();
@@ -190,6 +213,8 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   // write waits for it, as for any writable table, rather than going with the tables replaced.
   std::optional<MultiUserLockHeld> practice_lock;
   std::unique_ptr<dbengine::ServerWork> server_work;
+  // The emptied tables are filled whole: their indexes that admit equal keys are built once at the end.
+  std::unique_ptr<dbengine::DeferredIndexes> deferred;
   if (complete) {
     // Nothing goes before the archive proved readable, the data it replaces have a backup that reads
     // back, and the filter pool was kept and emptied.
@@ -229,8 +254,6 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     std::optional<CopyGuardsRestore> guarded;
     if (aside && !server_work) unsynced.emplace();
     if (aside) guarded.emplace();
-    // The emptied tables are filled whole: their indexes that admit equal keys are built once at the end.
-    std::unique_ptr<dbengine::DeferredIndexes> deferred;
     if (aside && !server_work && dbengine::DeferredIndexes::Begin(RefilledTables(), deferred) != 0) {
       E1(kBrunokModule, "Data_Restore_0", 0,
          "Die Tabellen konnten f\xFCr die R\xFC"
@@ -238,16 +261,10 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
       result = kAsideFailed;
     }
     if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
-    if (result == 0 && deferred && deferred->Build() != 0) {
-      const CString text = CString(
-                               "Die Indizes der zur\xFC"
-                               "ckgesicherten Tabellen lie\xDF"
-                               "en sich nicht aufbauen: ") +
-                           KTGetLastErrText();
-      E1(kBrunokModule, "Data_Restore_0", 0, text);
-      SetRestoreFailureDetail(text);
-      result = kUnreadableBackup;
-    }
+    // Those of the clients' tables are built on a thread while the steps after the reading run on the
+    // others; an older archive's food table changes go through the clients' rows as well.
+    const std::vector<std::string> later = version >= kNewestVersion ? ClientTables() : std::vector<std::string>();
+    if (result == 0 && deferred && deferred->Build(later) != 0) result = IndexesFailed();
   }
   if (result == 0) {
     // The restored data are taken over whole: the bars of these steps offer no stop here.
@@ -255,6 +272,11 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     ShowStatusText(T(19990104));
     result = Brunok_Init_Recipes_And_BLS_Extension(owner);
     if (result == 0) TakeOverFoodTableChanges(owner, version, complete, keys);
+  }
+  if (deferred) {
+    // The restore is done only with every index built.
+    if (deferred->Wait() != 0 && result == 0) result = IndexesFailed();
+    deferred.reset();
   }
   if (server_work) {
     if (result == 0 && server_work->Commit() != 0) {

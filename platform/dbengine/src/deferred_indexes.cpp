@@ -1,5 +1,7 @@
 #include "dbengine/deferred_indexes.h"
 
+#include <set>
+#include <thread>
 #include <utility>
 
 #include "dbengine/cursor.h"
@@ -13,6 +15,19 @@ namespace dbengine {
 struct DeferredIndexes::Table {
   std::string path;
   std::vector<std::pair<std::string, std::string>> indexes;  // name and the statement that makes it
+};
+
+// The tables built on the thread: held open by this process, whose write the build counts as, and what
+// SQLite answered for each.
+struct DeferredIndexes::Background {
+  struct Outcome {
+    int rc = SQLITE_OK;
+    std::string message;
+  };
+  std::vector<Table> tables;
+  std::vector<std::shared_ptr<detail::TableFile>> files;
+  std::vector<Outcome> outcomes;
+  std::thread thread;
 };
 
 namespace {
@@ -72,6 +87,33 @@ Result RunAsWrite(const std::string& path, const std::vector<std::string>& state
   return result;
 }
 
+// The statements in one transaction on a connection of the thread's own. Nothing of the engine's state is
+// touched here, its reports included: SQLite's code and message come back to the caller's thread.
+void RunOnOwnConnection(const std::string& path, const std::vector<std::string>& statements, bool unsynced,
+                        DeferredIndexes::Background::Outcome& outcome) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  try {
+    if (rc == SQLITE_OK) {
+      detail::SetBusyWait(db);
+      detail::RegisterAnsiCollation(db);
+      std::vector<std::string> script = {"PRAGMA cache_size=-" + std::to_string(kBuildCacheKiB)};
+      if (unsynced) script.emplace_back("PRAGMA synchronous=OFF");
+      script.emplace_back("BEGIN IMMEDIATE");
+      script.insert(script.end(), statements.begin(), statements.end());
+      script.emplace_back("COMMIT");
+      for (const std::string& sql : script)
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) outcome.message = db ? sqlite3_errmsg(db) : "";
+  } catch (...) {
+    rc = SQLITE_NOMEM;
+  }
+  if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  outcome.rc = rc;
+}
+
 std::string Quoted(const std::string& name) {
   std::string quoted = "\"";
   for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -106,20 +148,74 @@ Result DeferredIndexes::Begin(const std::vector<std::string>& paths, std::unique
   return code::ok;
 }
 
-DeferredIndexes::~DeferredIndexes() { Build(); }
+DeferredIndexes::~DeferredIndexes() {
+  Wait();
+  Build();
+}
 
-Result DeferredIndexes::Build() {
+Result DeferredIndexes::Build(const std::vector<std::string>& later) {
+  std::set<std::string> on_thread;
+  if (!background_)
+    for (const std::string& path : later) on_thread.insert(detail::CanonicalPath(path));
+  std::vector<Table> now;
+  auto background = std::make_unique<Background>();
   Result first = code::ok;
-  std::vector<Table> failed;
   for (Table& table : tables_) {
+    if (!on_thread.count(table.path)) {
+      now.push_back(std::move(table));
+      continue;
+    }
+    // Taken for the write here, so that the build on the thread counts as this process's own write.
+    std::shared_ptr<detail::TableFile> file;
+    if (Result r = detail::TableFile::Open(table.path, false, file)) {
+      if (!first) first = r;
+      now.push_back(std::move(table));
+      continue;
+    }
+    file->BeginWrite();
+    background->files.push_back(std::move(file));
+    background->tables.push_back(std::move(table));
+  }
+  tables_.clear();
+  if (!background->tables.empty()) {
+    detail::TableFile::ReleaseAll();  // no read of this process may stand in the thread's commit's way
+    background->outcomes.resize(background->tables.size());
+    Background& work = *background;
+    const bool unsynced = UnsyncedUnits::Active();
+    work.thread = std::thread([&work, unsynced] {
+      for (std::size_t i = 0; i < work.tables.size(); ++i) {
+        std::vector<std::string> creates;
+        for (const auto& [name, sql] : work.tables[i].indexes) creates.push_back(sql);
+        RunOnOwnConnection(work.tables[i].path, creates, unsynced, work.outcomes[i]);
+      }
+    });
+    background_ = std::move(background);
+  }
+  for (Table& table : now) {
     std::vector<std::string> creates;
     for (const auto& [name, sql] : table.indexes) creates.push_back(sql);
     if (Result r = RunAsWrite(table.path, creates)) {
       if (!first) first = r;
-      failed.push_back(std::move(table));
+      tables_.push_back(std::move(table));
     }
   }
-  tables_ = std::move(failed);
+  return first;
+}
+
+Result DeferredIndexes::Wait() {
+  if (!background_) return code::ok;
+  background_->thread.join();
+  Result first = code::ok;
+  for (std::size_t i = 0; i < background_->tables.size(); ++i) {
+    const Background::Outcome& outcome = background_->outcomes[i];
+    const bool failed = outcome.rc != SQLITE_OK;
+    background_->files[i]->EndWrite(failed, 0, 1);
+    if (!failed) continue;
+    Table& table = background_->tables[i];
+    if (!first) first = detail::FromSqlite(outcome.rc, nullptr, table.path + ": " + outcome.message);
+    tables_.push_back(std::move(table));
+  }
+  background_.reset();
   return first;
 }
 

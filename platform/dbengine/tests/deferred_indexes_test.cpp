@@ -52,6 +52,15 @@ std::string ByValue(const std::string& path) {
   return seen;
 }
 
+// A new table with its index of equal keys set aside and one record written into it.
+std::unique_ptr<DeferredIndexes> OneRecordWithoutItsIndex(const std::string& path) {
+  std::unique_ptr<DeferredIndexes> deferred;
+  EXPECT_EQ(0, CreateTable(path, ClientDef(), false));
+  EXPECT_EQ(0, DeferredIndexes::Begin({path}, deferred));
+  EXPECT_EQ(0, Add(*Open(path), "neu", 1, "x", 2.5));
+  return deferred;
+}
+
 }  // namespace
 
 // An empty table is filled without its index of equal keys, which comes back whole; the unique key stays
@@ -84,11 +93,9 @@ TEST(DeferredIndexes, AnEmptyTableFillsWithoutItsIndexOfEqualKeysAndGetsItBack) 
 TEST(DeferredIndexes, WhatBuildDidNotBuildComesBackAtTheEnd) {
   Engine engine;
   const std::string path = DataPath("LEER.DB");
-  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
   {
-    std::unique_ptr<DeferredIndexes> deferred;
-    ASSERT_EQ(0, DeferredIndexes::Begin({path}, deferred));
-    ASSERT_EQ(0, Add(*Open(path), "neu", 1, "x", 2.5));
+    const std::unique_ptr<DeferredIndexes> deferred = OneRecordWithoutItsIndex(path);
+    ASSERT_TRUE(deferred);
     EXPECT_EQ("key_0 ", StoredIndexes(path));
   }
   bool sound = false;
@@ -107,4 +114,53 @@ TEST(DeferredIndexes, NoneInsideAUnitOfWork) {
   EXPECT_FALSE(deferred);
   ASSERT_EQ(0, unit->Commit());
   EXPECT_EQ("key_0 key_1 ", StoredIndexes(path));
+}
+
+// The tables named to Build are built on a thread of their own while the others are built at once; after
+// Wait their indexes are there and sound, and the engine's cursors read by them.
+TEST(DeferredIndexes, TablesLeftToTheThreadAreThereAfterWaitTheOthersAtOnce) {
+  Engine engine;
+  const std::string now = DataPath("JETZT.DB"), later = DataPath("SPAETER.DB");
+  ASSERT_EQ(0, CreateTable(now, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(later, ClientDef(), false));
+  std::unique_ptr<DeferredIndexes> deferred;
+  ASSERT_EQ(0, DeferredIndexes::Begin({now, later}, deferred));
+  for (const std::string& path : {now, later}) {
+    auto cursor = Open(path);
+    for (int nr : {1, 2, 3}) ASSERT_EQ(0, Add(*cursor, "neu", nr, "x", 10.0 - nr));
+  }
+  auto reader = Open(later);
+  EXPECT_EQ("neu1 neu2 neu3 ", Walk(*reader));
+  ASSERT_EQ(0, deferred->Build({later}));
+  EXPECT_EQ("key_0 key_1 ", StoredIndexes(now));
+  ASSERT_EQ(0, deferred->Wait());
+  bool sound = false;
+  EXPECT_EQ("key_0 key_1 ", StoredIndexes(later, &sound));
+  EXPECT_TRUE(sound);
+  EXPECT_EQ("3 2 1 ", ByValue(later));
+  EXPECT_EQ("neu1 neu2 neu3 ", Walk(*reader)) << "a cursor opened before reads on";
+  ASSERT_EQ(0, Add(*reader, "neu", 4, "x", 0.5));
+  EXPECT_EQ("4 3 2 1 ", ByValue(later));
+}
+
+// A build the thread could not finish (another program holds the file) is answered by Wait; the table
+// keeps its indexes set aside until a later build, and what the thread began is taken back.
+TEST(DeferredIndexes, AFailureOnTheThreadIsAnsweredByWaitAndBuiltAgainLater) {
+  Engine engine;
+  const std::string path = DataPath("LEER.DB");
+  const std::unique_ptr<DeferredIndexes> deferred = OneRecordWithoutItsIndex(path);
+  ASSERT_TRUE(deferred);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  ASSERT_EQ(0, deferred->Build({path}));
+  EXPECT_EQ(code::locked, deferred->Wait());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  bool sound = false;
+  EXPECT_EQ("key_0 ", StoredIndexes(path, &sound));
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(0, deferred->Build());
+  EXPECT_EQ("key_0 key_1 ", StoredIndexes(path));
+  EXPECT_EQ(0, deferred->Wait()) << "nothing left on the thread";
 }
