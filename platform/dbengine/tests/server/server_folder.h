@@ -86,20 +86,27 @@ struct PlainConnection {
 // not be made.
 inline std::string NewDatabase(std::string& error) {
   // The launcher may run each test program as the first process of a namespace of its own, so the
-  // process id alone names the same database again: a random part keeps each test's apart.
+  // process id alone names the same database again: a random part keeps each test's apart, and a name
+  // another test took meanwhile makes a new one.
   static std::atomic<int> made{0};
-  const std::string name = "q" + std::to_string(::getpid()) + "_" +
-                           std::to_string(std::random_device()() % 1000000000) + "_" + std::to_string(++made);
   PlainConnection admin("postgres");
   if (!admin.ok()) {
     error = PQerrorMessage(admin.conn);
     return {};
   }
-  PGresult* made_it = PQexec(admin.conn, ("CREATE DATABASE " + name).c_str());
-  const bool created = PQresultStatus(made_it) == PGRES_COMMAND_OK;
-  PQclear(made_it);
-  if (created) return name;
-  error = "a new database " + name + ": " + PQerrorMessage(admin.conn);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string name = "q" + std::to_string(::getpid()) + "_" +
+                             std::to_string(std::random_device()() % 1000000000) + "_" + std::to_string(++made);
+    PGresult* made_it = PQexec(admin.conn, ("CREATE DATABASE " + name).c_str());
+    const bool created = PQresultStatus(made_it) == PGRES_COMMAND_OK;
+    const char* state = PQresultErrorField(made_it, PG_DIAG_SQLSTATE);
+    // 42P04: the name exists; 23505: another creation of that name was under way.
+    const bool taken = state && (std::string(state) == "42P04" || std::string(state) == "23505");
+    PQclear(made_it);
+    if (created) return name;
+    error = "a new database " + name + ": " + PQerrorMessage(admin.conn);
+    if (!taken) return {};
+  }
   return {};
 }
 
