@@ -28,15 +28,24 @@ TEST_F(Start, AKeyOnTheLogoScreenOpensTheMenuAboveTheFrame) {
 
   x.Key("space");
   const Listing open = quillar.WaitForWindow("Menü");
-  const QImage menu_shot(QString::fromStdString(x.Screenshot(ShotName("menu")).string()));
   const Window* menu = open.TopLevel("Menü");
   EXPECT_TRUE(x.Above(menu->x_window, open.TopLevel("Quillar")->x_window));
-  // The menu's band across the whole screen is what a person sees change.
-  ASSERT_EQ(logo.size(), menu_shot.size());
+  // The menu's band across the whole screen is what a person sees change. The window is listed once it
+  // is mapped; its picture may come a moment later.
+  const auto changed_pixels = [&] {
+    const QImage menu_shot(QString::fromStdString(x.Screenshot(ShotName("menu")).string()));
+    if (menu_shot.size() != logo.size()) return -1;
+    int changed = 0;
+    for (int y = 0; y < logo.height(); ++y)
+      for (int column = 0; column < logo.width(); ++column)
+        changed += logo.pixel(column, y) != menu_shot.pixel(column, y);
+    return changed;
+  };
   int changed = 0;
-  for (int y = 0; y < logo.height(); ++y)
-    for (int column = 0; column < logo.width(); ++column)
-      changed += logo.pixel(column, y) != menu_shot.pixel(column, y);
+  try {
+    x.WaitUntil([&] { return (changed = changed_pixels()) > 40000; }, "the menu's band on the screen");
+  } catch (const Timeout&) {
+  }
   EXPECT_GT(changed, 40000);
 }
 
