@@ -117,7 +117,7 @@ void FixedZeroPadded(char* text, int width, int decimals, double value) {
 // halves, quarters and the like, below 10^15 in its decimals): no digit then needs rounding, and the
 // digits of the integer value times 10^decimals are printf's. The length, or 0 for any other value.
 int ExactFixed(char* text, int width, int decimals, double value) {
-  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (decimals < 0 || decimals > 15 || width < 0 || width > 64) return 0;
   const double size = std::fabs(value);
   if (!(size < 1e15 / kPowers[decimals])) return 0;
@@ -407,24 +407,25 @@ bool CArchiveFieldReader::ReadRawLine() {
 }
 
 std::size_t CArchiveFieldReader::NextTokenStart() const {
-  std::size_t i = scan_;
-  const std::size_t n = line_.size();
-  while (i < n && IsSeparator(line_[i])) ++i;
-  return i;
+  const char *const data = line_.data(), *const end = data + line_.size();
+  const char* c = data + scan_;
+  while (c < end && IsSeparator(*c)) ++c;
+  return static_cast<std::size_t>(c - data);
 }
 
 bool CArchiveFieldReader::NextToken(std::string_view& token) {
-  const std::size_t n = line_.size();
-  const std::size_t start = NextTokenStart();
-  if (start >= n) {
-    scan_ = n;
+  const char *const data = line_.data(), *const end = data + line_.size();
+  const char* start = data + scan_;
+  while (start < end && IsSeparator(*start)) ++start;
+  if (start >= end) {
+    scan_ = line_.size();
     token = {};
     return false;
   }
-  std::size_t end = start + 1;
-  while (end < n && !IsSeparator(line_[end])) ++end;
-  scan_ = end;
-  token = line_.substr(start, end - start);
+  const char* stop = start + 1;
+  while (stop < end && !IsSeparator(*stop)) ++stop;
+  scan_ = static_cast<std::size_t>(stop - data);
+  token = std::string_view(start, static_cast<std::size_t>(stop - start));
   return true;
 }
 
@@ -470,8 +471,9 @@ void CArchiveFieldReader::ReportIncomplete(const char* function, const char* sec
 void CArchiveFieldReader::ReportSyntax(const char* function, const char* token) const { Report(function, 4002, token); }
 
 const bool* CArchiveFieldReader::AllowedTable(const char* allowed) {
+  // Sets that differ mostly differ in their first character: a few short compares.
   for (const AllowedSet& set : allowed_sets_)
-    if (set.characters == allowed) return set.table;
+    if (std::strcmp(set.characters.c_str(), allowed) == 0) return set.table;
   if (allowed_sets_.size() >= 16) allowed_sets_.clear();
   AllowedSet& set = allowed_sets_.emplace_back();
   set.characters = allowed;
@@ -516,7 +518,7 @@ namespace {
 // count and 22 decimals: the quotient of two doubles that hold their integers exactly, rounded once as
 // from_chars rounds. Any other token is left to the general reading.
 bool ReadPlainDecimal(std::string_view token, double& value) {
-  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::size_t i = 0;
   const std::size_t n = token.size();
