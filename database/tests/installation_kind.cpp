@@ -138,7 +138,7 @@ class ServerInstallation : public ::testing::EmptyTestEventListener {
     const char* parents = std::getenv(kDatabaseVariable);
     adopted_ = parents && *parents;
     std::string error;
-    ServerDatabase() = adopted_ ? std::string(parents) : dbtest::NewDatabase(error);
+    ServerDatabase() = adopted_ ? std::string(parents) : dbtest::PooledDatabase(error);
     if (ServerDatabase().empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::fflush(nullptr);
@@ -152,14 +152,14 @@ class ServerInstallation : public ::testing::EmptyTestEventListener {
     WritePrivateProfileString("server", "user", "quillar", ini);
     KTReadIniFiles();
   }
-  // The connection goes first: a database in use cannot be dropped, and FORCE ends those of the test's
-  // children that still hold one.
+  // The connection goes first; the sessions the test's children may still hold end as the next test
+  // takes the database from the pool.
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (ServerDatabase().empty()) return;
     CBDEDatabase::Instance().Close();
     dbengine::LeaveServer();
     if (!adopted_) {
-      kAccess.drop(ServerDatabase());
+      dbtest::ReleasePooledDatabase();
       ::unsetenv(kDatabaseVariable);
     }
     ServerDatabase().clear();

@@ -2,7 +2,7 @@
 // The installation kind the tests run on. Run as usual they run on a single workstation (the tables are
 // local files). With QUILLAR_TEST_INSTALLATION=server in their environment (their second registration,
 // label "server") each test runs on a server installation instead: a database of its own on the tests'
-// server, named by the settings as a workstation's are, and dropped when the test ends. What a test does
+// server (one of their pool, emptied for it), named by the settings as a workstation's are. What a test does
 // to a table beside the engine (a refused write, its rows as stored, the tables set aside and put back)
 // goes to the server there.
 
