@@ -3,10 +3,14 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "brunok/startup.h"
@@ -243,18 +247,43 @@ LONG ClearUserDataFolders() {
 
 namespace {
 
+constexpr unsigned kSyncThreads = 4;
+
 // The rebuilt folders' files and entries on the disk: a rebuild may write them without waiting for the
-// disk (dbengine::UnsyncedUnits) as long as the copy guards them.
+// disk (dbengine::UnsyncedUnits) as long as the copy guards them. A few are synced at a time, so that the
+// disk takes their writes together rather than one file's after the other's.
 void SyncRebuiltFolders() {
+  std::vector<std::pair<fs::path, int>> entries;
   for (const AsideFolderKind& kind : kAsideFolders) {
     const fs::path folder = AliasFolder(kind.alias);
-    for (const fs::path& file : WorkstationFilesOf(folder, kind.picture_table))
-      framework::FileDescriptor::Open(file.string(), O_RDONLY).Sync();
-    framework::FileDescriptor::Open(folder.string(), O_RDONLY | O_DIRECTORY).Sync();
+    for (const fs::path& file : WorkstationFilesOf(folder, kind.picture_table)) entries.emplace_back(file, O_RDONLY);
+    entries.emplace_back(folder, O_RDONLY | O_DIRECTORY);
   }
+  std::atomic<std::size_t> next = 0;
+  auto sync = [&] {
+    for (std::size_t i = next++; i < entries.size(); i = next++)
+      framework::FileDescriptor::Open(entries[i].first.string(), entries[i].second).Sync();
+  };
+  std::vector<std::thread> threads;
+  // Without a thread more this one syncs them all.
+  try {
+    for (unsigned t = 1; t < kSyncThreads; ++t) threads.emplace_back(sync);
+  } catch (const std::system_error&) {
+  }
+  sync();
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
+
+void DataFolderAside::StartWriting() {
+  // Only a start: the disk writes meanwhile, and Drop's syncs wait for what is left.
+  for (const AsideFolderKind& kind : kAsideFolders)
+    for (const fs::path& file : WorkstationFilesOf(AliasFolder(kind.alias), kind.picture_table)) {
+      const framework::FileDescriptor fd = framework::FileDescriptor::Open(file.string(), O_RDONLY);
+      if (fd.valid()) ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+}
 
 void DataFolderAside::Drop() {
   SyncRebuiltFolders();

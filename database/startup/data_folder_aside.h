@@ -17,6 +17,8 @@ class DataFolderAside {
   // The data folder's files replaced by the set-aside ones, then the set-aside folder removed; false when
   // a file of the data folder is held open (the set-aside folder is kept for the next start).
   static bool PutBack();
+  // The rebuilt folders' files start on their way to the disk while the rebuild's last steps run.
+  static void StartWriting();
   // The rebuild succeeded: the set-aside copy goes, once the rebuilt folders are on the disk.
   static void Drop();
   // Whether a complete set-aside copy waits (a run was killed while it rebuilt the data folder). A copy

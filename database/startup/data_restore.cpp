@@ -265,6 +265,7 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     // others; an older archive's food table changes go through the clients' rows as well.
     const std::vector<std::string> later = version >= kNewestVersion ? ClientTables() : std::vector<std::string>();
     if (result == 0 && deferred && deferred->Build(later) != 0) result = IndexesFailed();
+    if (result == 0 && aside) DataFolderAside::StartWriting();
   }
   if (result == 0) {
     // The restored data are taken over whole: the bars of these steps offer no stop here.
