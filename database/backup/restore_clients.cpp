@@ -458,6 +458,13 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
       if (!GetText(food_code, 1, 7, kCodeCharacters, 7)) return 0;
       session = m_pSitzung->Sitzungs_Nr;
     }
+    double menge = 0, amount = 0, code_value = 0;
+    if (!reader_.GetNumber(kPlain, menge, 0, 9999.9) || !reader_.GetNumber(kPlain, amount, 0, 999999.9) ||
+        !reader_.GetNumber(kPlain, code_value, 0, 5))
+      return 0;
+    ++state.lines;
+    // The check pass reads the line for its errors only: the row it would make is never written.
+    if (!writing_) return 1;
     CFK& food = state.food;
     food = MapChangedFoodKey(FoodKey(type, provider, food_code));
     for (const KeyPairEntry& change : m_UeTrMap)
@@ -467,15 +474,11 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
       }
     line.OwnerType = state.type, line.OwnerProvider = state.provider, line.OwnerNumber = state.number;
     line.OwnerSession = session;
-    line.Position = ++state.lines;
+    line.Position = state.lines;
     line.SetFoodKey(food);
-    double value = 0;
-    if (!reader_.GetNumber(kPlain, value, 0, 9999.9)) return 0;
-    line.Menge2 = value;
-    if (!reader_.GetNumber(kPlain, value, 0, 999999.9)) return 0;
-    line.Amount = value;
-    if (!reader_.GetNumber(kPlain, value, 0, 5)) return 0;
-    line.Code = static_cast<SHORT>(value);
+    line.Menge2 = menge;
+    line.Amount = amount;
+    line.Code = static_cast<SHORT>(code_value);
     line.LimitA = line.LimitB = 0;
     line.m_blankA = line.m_blankB = 1;
     line.FormulaA.Empty(), line.FormulaB.Empty();
@@ -487,6 +490,7 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
   if (Is(code, "sb")) {
     double serving = 0, alt_name = 0;
     if (!reader_.GetNumber(kPlain, serving, 0, 99999999) || !reader_.GetNumber(kPlain, alt_name, 0, 99999999)) return 0;
+    if (!writing_) return 1;
     line.SvlNumber = MappedServing(state.food, static_cast<LONG>(serving));
     line.NameNumber = MappedAltName(state.food, static_cast<LONG>(alt_name));
     return 1;

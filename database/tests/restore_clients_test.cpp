@@ -375,6 +375,13 @@ TEST_F(RestoreClients, ABackupTheReaderWouldRefuseIsReportedAndNotKept) {
          ASSERT_EQ(1, rec.Insert());
        },
        "Eintrag \"KD 00000042\""},
+      {"a stored consumption row's amount below zero, read in the check only for its errors",
+       [] {
+         Client("C", "00000043", "Muster", 1);
+         Session("C", "00000043", "0001", "");
+         Row("C", "00000043", "0001", "01011", -5);
+       },
+       "Eintrag \"KD 00000043\""},
   };
   backup_fixture::Provider("C", "A0", "Klienten");
   for (const Case& c : cases) {
@@ -382,8 +389,10 @@ TEST_F(RestoreClients, ABackupTheReaderWouldRefuseIsReportedAndNotKept) {
     {
       CKundeRec clients(1);
       CSitzungRec sessions(1);
+      CVerzehrRec rows(1);
       ASSERT_TRUE(clients.IsEmpty() || clients.DeleteAll());
       ASSERT_TRUE(sessions.IsEmpty() || sessions.DeleteAll());
+      ASSERT_TRUE(rows.IsEmpty() || rows.DeleteAll());
     }
     c.fill();
     win::RecordingSink sink;
