@@ -501,12 +501,17 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
 }
 
-// The plan module started by the menu's Plan for the client, its plan shown: the plan's X window.
+// The plan module started by the menu's Plan for the client, its plan shown: the plan's X window. The
+// listings say so before the X server may: a click waits until the plan window is on the screen and the
+// shell's frame off it.
 unsigned long StartThePlan(const XServer& x, const fs::path& root, Quillar& shell) {
+  const Listing before = shell.Current();
+  const unsigned long frame = before.TopLevel("Quillar") ? before.TopLevel("Quillar")->x_window : 0;
   shell.ClickControl("Men\xC3\xBC", IDC_MENU_PLAN);
   const Listing plan = WaitForPlan(
       x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan");
   shell.WaitFor([](const Listing& l) { return l.TopLevel("Quillar") == nullptr; }, "the shell frame hidden");
+  WaitForThePlanOnTop(x, shell, root, frame, "the-plan-button");
   return FrameWithClient(plan) ? FrameWithClient(plan)->x_window : 0;
 }
 
