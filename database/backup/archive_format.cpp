@@ -121,10 +121,11 @@ int ExactFixed(char* text, int width, int decimals, double value) {
   if (decimals < 0 || decimals > 15 || width < 0 || width > 64) return 0;
   const double size = std::fabs(value);
   if (!(size < 1e15 / kPowers[decimals])) return 0;
-  // size times 2^halvings is whole for the fewest halvings; each is exact.
+  // size times 2^halvings is whole for the fewest halvings; each is exact. Below 10^15 the integer
+  // conversion tells a whole number without a call to floor.
   double scaled = size;
   int halvings = 0;
-  while (scaled != std::floor(scaled)) {
+  while (scaled != static_cast<double>(static_cast<std::int64_t>(scaled))) {
     if (halvings == decimals) return 0;
     scaled *= 2, ++halvings;
   }
