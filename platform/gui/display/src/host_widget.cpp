@@ -139,7 +139,8 @@ void HostWidget::AskForPlace() {
 // earlier place would otherwise reach the window).
 void HostWidget::LookAtTakeBack() {
   if (!taking_back_) return;
-  if (!isVisible() || IsIconic(window_)) {
+  // Nothing to take back where the model has the window maximised or minimised itself, or hidden.
+  if (!isVisible() || IsIconic(window_) || IsZoomed(window_) || take_back_started_.elapsed() > kMostTakeBackMs) {
     taking_back_ = false;
     return;
   }
@@ -164,7 +165,7 @@ void HostWidget::LookAtTakeBack() {
     place_seen_ = shown;
     place_kept_since_.start();
   }
-  if (place_kept_since_.elapsed() > kRefusedMs || take_back_started_.elapsed() > kMostTakeBackMs) {
+  if (place_kept_since_.elapsed() > kRefusedMs) {
     // The manager keeps a place of its own: the window learns where it stands.
     taking_back_ = false;
     if (win::TraceEnabled())
