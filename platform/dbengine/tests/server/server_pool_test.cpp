@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "server_folder.h"
 
@@ -18,11 +20,21 @@ class ServerPool : public ::testing::Test {
   // The slot's lock as another process would ask for it: "t" when it was free (and is let go again).
   static std::string SlotFree(const std::string& database) {
     PlainConnection other("postgres");
-    const std::string slot = database.substr(database.rfind('_') + 1);
-    const std::string lock = std::to_string(pool::kLockSpace) + ", " + slot;
+    const std::string lock = Lock(database);
     const std::string free = other.Value("SELECT pg_try_advisory_lock(" + lock + ")");
     if (free == "t") other.Value("SELECT pg_advisory_unlock(" + lock + ")");
     return free;
+  }
+  static std::string Lock(const std::string& database) {
+    return std::to_string(pool::kLockSpace) + ", " + database.substr(database.rfind('_') + 1);
+  }
+  // The session that holds the slot's lock, empty when none does. The lock's two keys are classid and
+  // objid of pg_locks.
+  static std::string Holder(const std::string& database) {
+    const std::string slot = database.substr(database.rfind('_') + 1);
+    return PlainConnection("postgres").Value(
+        "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND granted AND classid = " +
+        std::to_string(pool::kLockSpace) + " AND objid = " + slot + " AND objsubid = 2");
   }
 
   // What a database holds beyond what a new one does: its relations outside the server's schemas, its
@@ -46,8 +58,14 @@ TEST_F(ServerPool, ADatabaseIsTheProcesssOwnUntilItGoesBack) {
   ASSERT_FALSE(held.empty()) << error;
   EXPECT_EQ("f", SlotFree(held)) << "no other process takes it";
   EXPECT_EQ("1", PlainConnection(held).Value("SELECT 1"));
+  const std::string holder = Holder(held);
+  ASSERT_FALSE(holder.empty());
   ReleasePooledDatabase();
-  EXPECT_EQ("t", SlotFree(held));
+  // Another test may take the slot at once; the session that held it lets it go as it ends, soon after.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Holder(held) == holder && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(holder, Holder(held));
 }
 
 TEST_F(ServerPool, EmptiedItIsAsANewDatabaseAndWhatWasMadeBesideItIsGone) {
