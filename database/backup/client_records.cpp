@@ -128,15 +128,17 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   // belong to it (rows of a session without its session row, before it, are passed over).
   BOOL row_more = 0;
   auto consumption = [&](const CString* session) {
+    // Each row's lines a piece of one text: no row allocates its own.
     struct RowLines {
       LONG number = 0;
-      std::string lines;
+      std::size_t start = 0, length = 0;
     };
     auto add = [](std::string& lines, std::initializer_list<std::string_view> values) {
       record_lines::AppendJoined(lines, values);
       lines += "\r\n";
     };
     std::vector<RowLines> list;
+    std::string text;
     const bool layout2 = rows.GetLayoutMode() == 2;
     const bool serving_line = session && SerOutCurrentFormat() && rows.FieldCount() == 27;
     if (!session) row_more = !rows.IsEmpty() && rows.First();
@@ -146,23 +148,28 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     for (; row_more && (!session || rows.OwnerSession == *session); row_more = rows.Next()) {
       RowLines& row = list.emplace_back();
       row.number = rows.Position;
-      row.lines.reserve(128);
+      row.start = text.size();
       std::string code = rows.Art.str();
       code.append(rows.Gruppe.str()).append(rows.Ident.str());
       if (layout2)
-        add(row.lines, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
-                        Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+        add(text, {"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
+                   Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
       else
-        add(row.lines, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
-      add(row.lines,
-          {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
-      add(row.lines, {"fo", RightAligned(rows.FormulaB, 15), RightAligned(rows.FormulaA, 15)});
-      if (serving_line) add(row.lines, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
+        add(text, {"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)});
+      add(text, {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)});
+      add(text, {"fo", RightAligned(rows.FormulaB, 15), RightAligned(rows.FormulaA, 15)});
+      if (serving_line) add(text, {"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)});
+      row.length = text.size() - row.start;
     }
     if (rows.ReadFailed()) ok = 0;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
-    for (const RowLines& row : list) out_.Write(row.lines.data(), row.lines.size());
+    const auto by_number = [](const RowLines& a, const RowLines& b) { return a.number < b.number; };
+    // Rows stored in their order numbers, as most are, are written as they were made.
+    if (std::is_sorted(list.begin(), list.end(), by_number)) {
+      if (!text.empty()) out_.Write(text.data(), text.size());
+      return;
+    }
+    std::stable_sort(list.begin(), list.end(), by_number);
+    for (const RowLines& row : list) out_.Write(text.data() + row.start, row.length);
   };
 
   if (newer && !m_sitzung) return 0;

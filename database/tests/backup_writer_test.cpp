@@ -126,6 +126,24 @@ TEST_F(BackupWriter, EachSessionBringsItsOwnRowsAndRowsOfNoSessionStayOut) {
     EXPECT_EQ(std::string::npos, written.find(none)) << none;
 }
 
+// A session's rows are written in their order numbers, whatever order the table keeps them in, and rows
+// of one number in the order the walk meets them.
+TEST_F(BackupWriter, ASessionsRowsComeInTheirOrderNumbers) {
+  const std::pair<const char*, SHORT> rows[] = {{"B600001", 3}, {"B600002", 1}, {"B600003", 2}, {"B600004", 1}};
+  for (const auto& [code, position] : rows) AddRow("0001", 'B', code, position);
+  BOOL ok = 0;
+  const std::string written = Write(kModeAll, {}, 0, &ok);
+  EXPECT_EQ(1, ok);
+  const auto at = [&](const char* code) { return written.find(std::string("vz B LS ") + code + " "); };
+  for (const auto& [code, position] : rows) ASSERT_NE(std::string::npos, at(code)) << code << written;
+  EXPECT_LT(at("B600002"), at("B600003")) << written;
+  EXPECT_LT(at("B600004"), at("B600003")) << written;
+  EXPECT_LT(at("B600003"), at("B600001")) << written;
+  // Each row's own lines stay with it.
+  const std::size_t first = at("B600001");
+  EXPECT_EQ(first + written.substr(first).find("\r\n") + 2, written.find("mm ", first)) << written;
+}
+
 TEST_F(BackupWriter, UnknownModeWritesNothing) {
   BOOL ok = 1;
   EXPECT_EQ("", Write(77, {}, 0, &ok));
