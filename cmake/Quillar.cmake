@@ -16,12 +16,12 @@ set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
 # their tests run through the launcher in that mode.
 add_library(quillar_test_main OBJECT ${QUILLAR_TEST_SUPPORT_DIR}/test_main.cpp)
 target_link_libraries(quillar_test_main PRIVATE GTest::gtest)
-target_compile_options(quillar_test_main PRIVATE ${QUILLAR_WARNINGS})
+target_compile_options(quillar_test_main PRIVATE ${QUILLAR_WARNINGS} ${QUILLAR_TEST_OPTIONS})
 set(QUILLAR_TEST_SERVED_LAUNCHER ${QUILLAR_TEST_LAUNCHER} --serve)
 # Two tests that write one file name into their temporary folders at once, run directly and served.
 add_executable(quillar_temporary_probe ${QUILLAR_TEST_SUPPORT_DIR}/temporary_probe_test.cpp)
 target_link_libraries(quillar_temporary_probe PRIVATE GTest::gtest quillar_test_main)
-target_compile_options(quillar_temporary_probe PRIVATE ${QUILLAR_WARNINGS})
+target_compile_options(quillar_temporary_probe PRIVATE ${QUILLAR_WARNINGS} ${QUILLAR_TEST_OPTIONS})
 add_dependencies(quillar_temporary_probe quillar_test_launcher)
 add_test(NAME launcher_temporary_folders
          COMMAND ${QUILLAR_TEST_LAUNCHER} ${QUILLAR_TEST_SUPPORT_DIR}/check-temporary-folders.sh
