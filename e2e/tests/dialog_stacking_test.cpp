@@ -130,6 +130,16 @@ TEST_P(DialogStacking, TheFiltersTheRestoreDialogAndABoxStandAboveTheMenu) {
           return box && l.Control(*box, 0, question);
         },
         std::string("the question \"") + question + "\"");
+    // Under load the window manager may still be placing the box when it is mapped: the click waits
+    // until the box stands on the screen where its button is listed.
+    const Listing asked = quillar.Current();
+    const Window* box = asked.TopLevel("Frage");
+    ASSERT_NE(box, nullptr);
+    const Window* yes = asked.Control(*box, IDYES);
+    ASSERT_NE(yes, nullptr);
+    const unsigned long box_window = box->x_window;
+    const Rect button = yes->rect;
+    x.WaitUntil([&] { return x.Geometry(box_window).Contains(button); }, "the box on the screen where it is listed");
     quillar.ClickControl("Frage", IDYES);
     quillar.WaitFor(
         [&](const Listing& l) {
