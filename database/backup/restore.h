@@ -255,6 +255,7 @@ class CKLRestore {
   BOOL PrepareSession(ClientState& state, const CString& number, CFK* session_key);
   BOOL ReadSessionData(ClientState& state);
   BOOL InsertPendingLine(ClientState& state);
+  BOOL WriteHeldLines(ClientState& state);
   void InsertPendingSession(ClientState& state);
   BOOL DeleteSession(const ClientState& state, const CString& number, bool session_row);
   BOOL EndClient(ClientState& state);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/record_lines.h"
 #include "backup/restore.h"
@@ -81,6 +82,7 @@ struct CKLRestore::ClientState {
   CFK food;                // of the pending consumption line, for its serving and name numbers
   bool notes_started = false;
   std::set<std::string> client_seen, session_seen;
+  std::vector<LONG> held_lines;  // the archive line of each consumption line held back
 };
 
 BOOL CKLRestore::RouteClient(const CFK& key, std::vector<CFK>* created) {
@@ -155,7 +157,10 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   }
   // A failed record is rolled back as a whole: nothing pending is written then.
   if (ok) ok = EndClient(state);
-  if (!ok) return 0;
+  if (!ok) {
+    if (m_pVerzehr) m_pVerzehr->DropHeld();
+    return 0;
+  }
   Trace(CString(kFunction) + ":end");
   return Message(prefix + key.GetVersion());
 }
@@ -230,7 +235,7 @@ BOOL CKLRestore::DeleteSession(const ClientState& state, const CString& number, 
 }
 
 BOOL CKLRestore::StartSession(ClientState& state, const CString& number) {
-  if (!InsertPendingLine(state)) return 0;
+  if (!InsertPendingLine(state) || !WriteHeldLines(state)) return 0;
   InsertPendingSession(state);
   state.session_seen.clear();
   state.data_read = false;
@@ -432,10 +437,23 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
 
 // ---- Consumption lines and indicators ----
 
+// A session's lines are written together when it ends: one statement for all of them.
 BOOL CKLRestore::InsertPendingLine(ClientState& state) {
   if (!state.line_pending) return 1;
   state.line_pending = false;
-  return !writing_ || m_pVerzehr->Insert();
+  if (!writing_) return 1;
+  state.held_lines.push_back(reader_.m_line);
+  return m_pVerzehr->HoldInsert();
+}
+
+// A refused line is reported at the archive line that would have written it alone.
+BOOL CKLRestore::WriteHeldLines(ClientState& state) {
+  if (!writing_) return 1;
+  std::size_t refused = 0;
+  const BOOL written = m_pVerzehr->InsertHeld(refused);
+  if (!written && refused < state.held_lines.size()) reader_.m_line = state.held_lines[refused];
+  state.held_lines.clear();
+  return written;
 }
 
 int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
@@ -552,7 +570,7 @@ int CKLRestore::ConsumptionLine(ClientState& state, const CString& code) {
 // ---- The end line ----
 
 BOOL CKLRestore::EndClient(ClientState& state) {
-  if (!InsertPendingLine(state)) return 0;
+  if (!InsertPendingLine(state) || !WriteHeldLines(state)) return 0;
   InsertPendingSession(state);
   CKundeRec& client = *m_pKunde;
   if (client.Sex == -1) client.Sex = 0, client.m_sex_blank = 0;

@@ -64,6 +64,7 @@ BOOL CBDETCursor::Open(const char* path, BOOL read_only, const char* driver, BOO
 BOOL CBDETCursor::Close() {
   if (!open_) return 0;
   cursor_.reset();
+  held_.clear();
   for (dbengine::Record& buffer : buffers_) buffer = dbengine::Record();
   ClearSelection();
   open_ = 0;
@@ -180,6 +181,26 @@ BOOL CBDETCursor::Insert() {
   const BOOL written = Check(cursor_->Insert(buffers_[0]));
   if (!PostPutFields()) return 0;
   buffers_[0].Clear();
+  return written;
+}
+
+BOOL CBDETCursor::HoldInsert() {
+  if (!open_ || !writable_) return 0;
+  // Where writing together gains nothing, each is written at once, its refusal reported as always.
+  if (!cursor_->InsertsTogether()) return Insert();
+  if (!PrePutFields()) return 0;
+  held_.push_back(buffers_[0]);
+  if (!PostPutFields()) return 0;
+  buffers_[0].Clear();
+  return 1;
+}
+
+BOOL CBDETCursor::InsertHeld(std::size_t& refused) {
+  refused = 0;
+  if (held_.empty()) return 1;
+  if (!open_ || !writable_) return 0;
+  const BOOL written = Check(cursor_->InsertAll(held_, refused));
+  held_.clear();
   return written;
 }
 

@@ -51,6 +51,12 @@ class CBDETCursor {
   BOOL IsAtBegin();
 
   BOOL Insert();
+  // Inserts held back to be written together by InsertHeld, in their order; a refused one is reported as
+  // Insert reports it, its index in `refused`, and none of them stays. DropHeld forgets them. A cursor
+  // that gains nothing by it writes each at once.
+  BOOL HoldInsert();
+  BOOL InsertHeld(std::size_t& refused);
+  void DropHeld() { held_.clear(); }
   BOOL Modify();
   BOOL Delete();
   BOOL DeleteAll();
@@ -169,6 +175,7 @@ class CBDETCursor {
   std::vector<std::uint16_t> key_fields_;
   SHORT field_count_ = 0;
   dbengine::Record buffers_[4];
+  std::vector<dbengine::Record> held_;
   std::vector<std::uint16_t> selected_;
   std::vector<std::vector<char>> selected_buffers_;
   BOOL read_failed_ = 0;

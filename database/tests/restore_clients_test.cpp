@@ -746,3 +746,33 @@ TEST_F(RestoreClients, AConsumptionLineTakesTheRenumberedServingAndName) {
   EXPECT_EQ(7, row.SvlNumber);
   EXPECT_EQ(4, row.NameNumber);
 }
+
+// A session given twice: its second time's consumption lines meet the keys of the first. The refusal is
+// reported at the archive line that would have written the refused line alone, as the engine reports one
+// refused insert, and nothing of the client stays.
+TEST_F(RestoreClients, ASessionGivenTwiceFailsItsClientAtTheRefusedLineAndLeavesNothing) {
+  const std::string session = std::string("SZ 0001\r\nbs eins\r\n") + kSessionData +
+                              "vz B LS B101011 0001,0 000050,0 0\r\nvz B LS B101012 0002,0 000060,0 0\r\n";
+  EXPECT_EQ(0, Restore(WriteFile("twice.QLS", Part("KD 00000054\r\nna Doppelt\r\n" + session + "S@\r\n" + session +
+                                                   "S@\r\n@\r\n")),
+                       0));
+  const std::string reported = KTGetLastErrText();
+  CKundeRec c;
+  EXPECT_FALSE(FindClient(c, "C", "00000054"));
+  CSitzungRec s;
+  EXPECT_FALSE(FindSession(s, "C", "00000054", "0001"));
+  EXPECT_TRUE(Rows("C", "00000054", "0001").empty());
+  // The same refusal by one insert, for the text the engine gives it.
+  CVerzehrRec row(1);
+  for (int i = 0; i < 2; ++i) {
+    row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000054", row.OwnerSession = "0001";
+    row.FKType = "B", row.FKProvider = "LS", row.Art = "B", row.Gruppe = "1", row.Ident = "01011";
+    row.Position = 1;
+    EXPECT_EQ(i == 0 ? 1 : 0, row.Insert());
+  }
+  const std::string single = KTGetLastErrText();
+  EXPECT_EQ(std::string("Der Eintrag \"KD 00000054\" (C A0 00000054) in Zeile 14 konnte nicht zur\xFC"
+                        "ckgesichert werden: ") +
+                single,
+            reported);
+}

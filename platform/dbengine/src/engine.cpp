@@ -238,6 +238,12 @@ Result Settle(const std::vector<Built>& built) {
 
 Cursor::~Cursor() = default;
 
+Result Cursor::InsertAll(const std::vector<Record>& records, std::size_t& refused) {
+  for (refused = 0; refused < records.size(); ++refused)
+    if (Result r = Insert(records[refused])) return r;
+  return code::ok;
+}
+
 std::uint16_t Cursor::KeySize() const {
   std::uint16_t size = 0;
   for (std::uint16_t field : key_fields_) size = static_cast<std::uint16_t>(size + layout_->fields[field - 1].Length());

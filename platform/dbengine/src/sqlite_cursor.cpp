@@ -114,7 +114,8 @@ SqliteCursor::SqliteCursor(std::shared_ptr<TableFile> file, bool writable) : fil
     sets += (field.number > 1 ? "," : "") + Column(field.number) + "=?";
   }
   select_ = "SELECT rowid," + columns + " FROM " + table;
-  insert_sql_ = "INSERT INTO " + table + "(" + columns + ") VALUES(" + marks + ")";
+  row_marks_ = "(" + marks + ")";
+  insert_sql_ = "INSERT INTO " + table + "(" + columns + ") VALUES" + row_marks_;
   modify_sql_ = "UPDATE " + table + " SET " + sets + " WHERE rowid=?";
   delete_sql_ = "DELETE FROM " + table + " WHERE rowid=?";
   by_row_sql_ = select_ + " WHERE rowid = ?";
@@ -450,6 +451,89 @@ Result SqliteCursor::Insert(const Record& record) {
   placed.row_id = sqlite3_last_insert_rowid(file_->db());
   TakePosition(placed);
   return code::ok;
+}
+
+// A statement of many rows lets SQLite's cursors go on from the last row's place in each index, where one
+// statement a row seeks every key from the root again.
+Result SqliteCursor::InsertAll(const std::vector<Record>& records, std::size_t& refused) {
+  refused = 0;
+  if (records.empty()) return code::ok;
+  if (records.size() == 1) {
+    const Result result = Insert(records[0]);
+    refused = result ? 0 : 1;
+    return result;
+  }
+  if (Result r = CheckWrite()) return r;
+  constexpr std::size_t kMostRows = 64;
+  const std::size_t marks = static_cast<std::size_t>(sqlite3_limit(file_->db(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+  const std::size_t chunk = std::clamp<std::size_t>(marks / std::max<std::size_t>(layout_->fields.size(), 1), 1,
+                                                    kMostRows);
+  if (records.size() <= chunk) {
+    const Result result = WriteRows(records.data(), records.size());
+    if (!result) refused = records.size();
+    if (result != code::key_violation) return result;
+  }
+  return InsertEach(records, chunk, refused);
+}
+
+Result SqliteCursor::WriteRows(const Record* records, std::size_t count) {
+  std::string sql = insert_sql_;
+  for (std::size_t i = 1; i < count; ++i) sql += "," + row_marks_;
+  file_->BeginWrite();
+  Result result;
+  sqlite3_stmt* stmt = file_->Shared(sql, result);
+  if (!stmt) return result;
+  // Every text bound stays where it is until the step: no converted one may move.
+  converted_.clear();
+  converted_.reserve(count * layout_->fields.size());
+  int index = 1;
+  for (std::size_t i = 0; i < count; ++i)
+    for (const FieldDesc& field : layout_->fields)
+      BindValueForStep(stmt, index++, field, records[i].value(field.number), converted_);
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const int changed = rc == SQLITE_DONE ? sqlite3_changes(file_->db()) : 0;
+  // A refused key takes back the whole statement: the file is as it was, a unit goes on.
+  file_->EndWrite(rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT, changed, changed);
+  if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
+  for (std::size_t i = 0; i < count; ++i) detail::RowWritten();
+  Record placed = records[count - 1];
+  placed.row_id = sqlite3_last_insert_rowid(file_->db());
+  TakePosition(placed);
+  return code::ok;
+}
+
+// The refused record is found by writing the rows one by one, so that its result is Insert's own.
+Result SqliteCursor::InsertEach(const std::vector<Record>& records, std::size_t chunk, std::size_t& refused) {
+  ReleaseStatement();
+  const Place place = place_;
+  const std::vector<Record::Value> position = position_;
+  const std::int64_t row_id = row_id_;
+  file_->BeginWrite();
+  if (Result r = Run(file_->db(), "SAVEPOINT insert_all", file_->path())) return r;
+  Result failed = code::ok;
+  for (refused = 0; refused < records.size() && !failed;) {
+    const std::size_t count = std::min(chunk, records.size() - refused);
+    failed = count > 1 ? WriteRows(&records[refused], count) : Insert(records[refused]);
+    if (!failed) refused += count;
+    if (failed != code::key_violation || count == 1) continue;
+    failed = code::ok;
+    for (const std::size_t end = refused + count; refused < end && !failed;)
+      if (!(failed = Insert(records[refused]))) ++refused;
+  }
+  if (!failed) {
+    failed = Run(file_->db(), "RELEASE insert_all", file_->path());
+    file_->EndWrite(failed != code::ok);
+    return failed;
+  }
+  // The refused record's failure stays the one reported: taking back succeeds quietly.
+  Run(file_->db(), "ROLLBACK TO insert_all", file_->path());
+  Run(file_->db(), "RELEASE insert_all", file_->path());
+  file_->EndWrite(true);
+  file_->Rewound();
+  place_ = place, position_ = position, row_id_ = row_id;
+  return failed;
 }
 
 Result SqliteCursor::Modify(const Record& record) {

@@ -32,6 +32,8 @@ class SqliteCursor final : public Cursor {
   Result Insert(const Record& record) override;
   Result Modify(const Record& record) override;
   Result Delete() override;
+  Result InsertAll(const std::vector<Record>& records, std::size_t& refused) override;
+  bool InsertsTogether() const override { return true; }
   Result SwitchIndex(const std::string& name) override;
   Result SearchKey(const Record& key, std::uint16_t fields, Record* record) override;
   Result SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
@@ -77,6 +79,11 @@ class SqliteCursor final : public Cursor {
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   Result CheckWrite() const;
   Result Write(const std::string& sql, const Record* record, bool by_row, int per_row);
+  // The records in one statement, which SQLite leaves whole or undone.
+  Result WriteRows(const Record* records, std::size_t count);
+  // Under a savepoint: statements of up to `chunk` rows, a refused one again row by row; the first failure
+  // takes everything back.
+  Result InsertEach(const std::vector<Record>& records, std::size_t chunk, std::size_t& refused);
 
   std::shared_ptr<TableFile> file_;
   Place place_ = Place::begin;
@@ -99,6 +106,7 @@ class SqliteCursor final : public Cursor {
   std::vector<std::string> converted_;  // texts of a write converted for it, room for every field
   std::string select_, order_forward_, order_backward_;
   std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
+  std::string row_marks_;  // one row's "(?,...)" of an insert
 };
 
 }  // namespace dbengine::detail

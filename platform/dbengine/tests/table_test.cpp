@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "framework/ansi_literal.h"
+#include "dbengine/unit_of_work.h"
 #include "test_tables.h"
 
 using namespace dbengine;
@@ -224,4 +225,83 @@ TEST(Engine, StartsOnceAndHandsOutDatabaseAndSessionHandles) {
   EXPECT_EQ(code::not_initialised, OpenTable(DataPath("A.DB"), "", {}, cursor));
   EXPECT_EQ(code::not_initialised, ExitEngine());
   EXPECT_EQ(0, InitEngine());
+}
+
+namespace {
+
+Record Row(Cursor& cursor, const std::string& name, int nr) {
+  Record record = cursor.NewRecord();
+  PutText(record, 1, name);
+  PutInt(record, 2, nr);
+  PutText(record, 4, "x");
+  return record;
+}
+
+std::string LastContext() {
+  ErrorInfo info;
+  EXPECT_EQ(0, GetErrorInfo(info));
+  return std::to_string(info.code) + " " + info.context[0];
+}
+
+}  // namespace
+
+// Records written together: all of them in order, or, at a refused key, the failure a single insert of
+// that record reports and none of the batch; also across more rows than one statement holds, and in a unit.
+TEST(Table, InsertsRecordsTogetherOrNoneAtTheFirstRefusedKey) {
+  struct Case {
+    const char* name;
+    int rows;       // a1 .. a<rows>
+    int duplicate;  // the row given a key that is already there (0: none)
+    bool in_batch;  // that key is a1 of the batch, else b1 of the table
+    bool unit;
+  };
+  int table = 0;
+  for (const Case& c : {Case{"a good batch", 5, 0, false, false}, Case{"one stored key", 5, 3, false, false},
+                        Case{"a key twice in the batch", 5, 4, true, false},
+                        Case{"more rows than a statement", 300, 250, false, false},
+                        Case{"a good batch in a unit", 40, 0, false, true},
+                        Case{"one stored key in a unit", 40, 40, false, true}}) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    const std::string path = DataPath("BATCH" + std::to_string(++table) + ".DB");
+    ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+    ASSERT_EQ(0, Add(*Open(path), "b", 1));
+    std::unique_ptr<UnitOfWork> unit;
+    if (c.unit) {
+      ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    }
+    auto cursor = Open(path);
+    std::vector<Record> rows;
+    for (int nr = 1; nr <= c.rows; ++nr) rows.push_back(Row(*cursor, "a", nr));
+    if (c.duplicate) rows[c.duplicate - 1] = Row(*cursor, c.in_batch ? "a" : "b", 1);
+    std::size_t refused = 99;
+    const Result result = cursor->InsertAll(rows, refused);
+    EXPECT_EQ(static_cast<std::size_t>(c.duplicate ? c.duplicate - 1 : c.rows), refused);
+    if (!c.duplicate) {
+      ASSERT_EQ(0, result);
+      Record current = cursor->NewRecord();
+      ASSERT_EQ(0, cursor->Current(&current));
+      EXPECT_EQ(c.rows, GetInt(current, 2)) << "the cursor stands on the last";
+      if (unit) {
+        ASSERT_EQ(0, unit->Commit());
+      }
+      std::uint32_t count = 0;
+      ASSERT_EQ(0, Open(path)->RecordCount(count));
+      EXPECT_EQ(static_cast<std::uint32_t>(c.rows + 1), count);
+      continue;
+    }
+    EXPECT_EQ(code::key_violation, result);
+    const std::string batch = LastContext();
+    EXPECT_EQ(code::begin_of_table, cursor->Current(nullptr)) << "the cursor stays where it was";
+    EXPECT_EQ("b1 ", Walk(*cursor)) << "nothing of the batch stays";
+    if (unit) {
+      EXPECT_NE(0, unit->Commit()) << "the unit rolls back as after a refused insert";
+    }
+    cursor.reset();
+    auto other = Open(path);
+    EXPECT_EQ("b1 ", Walk(*other));
+    if (c.unit) continue;
+    ASSERT_EQ(code::key_violation, Add(*other, "b", 1));
+    EXPECT_EQ(LastContext(), batch) << "named as one insert names it";
+  }
 }

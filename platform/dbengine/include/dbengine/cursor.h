@@ -43,6 +43,12 @@ class DBENGINE_API Cursor {
   virtual Result Insert(const Record& record) = 0;  // the cursor stands on the new record
   virtual Result Modify(const Record& record) = 0;  // the cursor stands on the record at its new key
   virtual Result Delete() = 0;                      // the cursor stands where the record was
+  // The records inserted in their order, the cursor on the last. The first refused gives its result as
+  // Insert would and its index in `refused` (records.size() when none was); on SQLite tables none of the
+  // records stays then, elsewhere those before it do.
+  virtual Result InsertAll(const std::vector<Record>& records, std::size_t& refused);
+  // Whether InsertAll writes faster than one Insert after another.
+  virtual bool InsertsTogether() const { return false; }
 
   // Empty name: the primary index. Names compare without regard to case. The cursor stands at the begin.
   virtual Result SwitchIndex(const std::string& name) = 0;
