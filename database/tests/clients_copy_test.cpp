@@ -177,6 +177,9 @@ TEST_F(ClientCopy, AFailureAnywhereLeavesTheSourceWholeAndNothingUnderTheTarget)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.move ? "move " : "copy ") + c.event + " " + std::to_string(c.table));
+    // Each case starts afresh; the database is let go first, so that it is held once, as the fixture's end
+    // expects, and no later test finds it open.
+    TearDown();
     SetUp();
     AddSourceClient();
     const LONG before = AllRowsOf(source_);
