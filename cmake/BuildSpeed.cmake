@@ -680,12 +680,13 @@ function(quillar_library_headers target)
   endif()
 endfunction()
 
-# The test programs' own code needs neither the optimiser's full effort nor variable locations: line
-# tables name the failing line. The library code they test keeps the build's options. The same holds for
+# The test programs' own code needs neither the optimiser's full effort nor debug information: a failure
+# names its file and line itself, and a crash's backtrace names the test's functions by their symbols and
+# the library code's lines by its own line tables. The library code they test keeps the build's options. The same holds for
 # the tests' helpers and probes and for the build's own tools (pictures, document templates, the
 # demonstration food table), which run once a build on small inputs; the benchmarks keep the build's
 # options, as they measure the code as shipped.
-set(QUILLAR_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+set(QUILLAR_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og -g0>)
 
 # Every library and test program goes through here: its sources are batched once its folder has added
 # them all, and a test program's own code is compiled for tests (see quillar_tests).
