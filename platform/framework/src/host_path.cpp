@@ -34,6 +34,64 @@ std::string FindNoCase(const std::string& folder, std::string_view component) {
   return {};
 }
 
+struct SplitPath {
+  bool absolute = false;
+  std::vector<std::string_view> components;
+};
+
+SplitPath Split(std::string_view system_path) {
+  std::string_view rest = system_path;
+  if (rest.size() >= 2 && rest[1] == ':' &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
+    rest.remove_prefix(2);
+  SplitPath split;
+  split.absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > start) split.components.push_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  return split;
+}
+
+bool IsDotOrDotDot(std::string_view component) {
+  return component == std::string_view(".") || component == std::string_view("..");
+}
+
+// The first count components as written, joined; a trailing "/" when more are to follow.
+std::string JoinAsWritten(const SplitPath& split, std::size_t count) {
+  std::string path;
+  if (split.absolute) path.push_back('/');
+  for (std::size_t i = 0; i < count; ++i) {
+    path.append(AnsiToUtf8(split.components[i]));
+    if (i + 1 < split.components.size()) path.push_back('/');
+  }
+  return path;
+}
+
+std::string MapComponentwise(const SplitPath& split) {
+  const auto& components = split.components;
+  std::string path;
+  if (split.absolute) path.push_back('/');
+  bool lookup = true;  // once a component is missing, the ones below it cannot exist either
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string component = AnsiToUtf8(components[i]);
+    if (lookup && !IsDotOrDotDot(components[i])) {
+      std::string candidate = path;
+      candidate.append(component);
+      if (!Exists(candidate)) {
+        const std::string found = FindNoCase(path, components[i]);
+        if (found.empty()) lookup = false;
+        else component = found;
+      }
+    }
+    path.append(component);
+    if (i + 1 < components.size()) path.push_back('/');
+  }
+  return path;
+}
+
 bool MatchFrom(std::string_view name, std::string_view pattern) {
   // Iterative match with backtracking to the last "*".
   std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
@@ -96,38 +154,26 @@ bool SystemName(std::string_view host_name, std::string& out) {
   return true;
 }
 
+std::string HostPathComponentwise(std::string_view system_path) { return MapComponentwise(Split(system_path)); }
+
 std::string HostPath(std::string_view system_path) {
-  std::string_view rest = system_path;
-  if (rest.size() >= 2 && rest[1] == ':' &&
-      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
-    rest.remove_prefix(2);
-  const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  std::vector<std::string_view> components;
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > start) components.push_back(rest.substr(start, end - start));
-    start = end + 1;
+  // A path that resolves as written has every prefix as written too (the kernel walked each of them, ".."
+  // included), so the component walk would keep it unchanged: one lstat instead of one per component.
+  const SplitPath split = Split(system_path);
+  const std::size_t count = split.components.size();
+  if (count == 0) return split.absolute ? "/" : "";
+  std::string whole = JoinAsWritten(split, count);
+  if (Exists(whole)) return whole;
+  // A file about to be made in a folder that exists as written: only its own name needs the look-up.
+  // (The parent's trailing "/" asks for a folder, which the walk would then open.)
+  std::string parent = JoinAsWritten(split, count - 1);
+  if (count == 1 || Exists(parent)) {
+    const std::string_view last = split.components.back();
+    if (IsDotOrDotDot(last)) return whole;
+    const std::string found = FindNoCase(parent, last);
+    return found.empty() ? whole : parent.append(found);
   }
-  std::string path;
-  if (absolute) path.push_back('/');
-  bool lookup = true;  // once a component is missing, the ones below it cannot exist either
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string component = AnsiToUtf8(components[i]);
-    if (lookup && components[i] != std::string_view(".") && components[i] != std::string_view("..")) {
-      std::string candidate = path;
-      candidate.append(component);
-      if (!Exists(candidate)) {
-        const std::string found = FindNoCase(path, components[i]);
-        if (found.empty()) lookup = false;
-        else component = found;
-      }
-    }
-    path.append(component);
-    if (i + 1 < components.size()) path.push_back('/');
-  }
-  if (path.empty() && absolute) path = "/";
-  return path;
+  return MapComponentwise(split);
 }
 
 }  // namespace framework

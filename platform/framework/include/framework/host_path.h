@@ -12,6 +12,8 @@
 namespace framework {
 
 FRAMEWORK_API std::string HostPath(std::string_view system_path);
+// The same mapping by one look-up per component, without HostPath's shortcuts; its answers are HostPath's.
+FRAMEWORK_API std::string HostPathComponentwise(std::string_view system_path);
 // The Windows-1252 form of a host file name; false (and no name) when the code page cannot hold it.
 FRAMEWORK_API bool SystemName(std::string_view host_name, std::string& out);
 // Letter case of Windows-1252 as the file system folds it (ASCII and the accented letters).
