@@ -4,12 +4,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,16 +43,42 @@ std::vector<std::string> ListedExports() {
   return names;
 }
 
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names the header declares with the export mark: after "BRUNOK_API" and white space, the word right
+// before the first opening parenthesis, unless a semicolon ends the declaration first.
+std::vector<std::string> MarkedNames(const std::string& header) {
+  static const std::string mark = "BRUNOK_API";
+  std::vector<std::string> names;
+  std::size_t at = header.find(mark);
+  while (at != std::string::npos) {
+    const std::size_t after = at + mark.size();
+    std::size_t next = at + 1;
+    const std::size_t end = header.find_first_of(";(", after);
+    if (after < header.size() && std::isspace(static_cast<unsigned char>(header[after])) && end != std::string::npos &&
+        header[end] == '(') {
+      std::size_t word_end = end;
+      while (word_end > after && std::isspace(static_cast<unsigned char>(header[word_end - 1]))) --word_end;
+      std::size_t word_begin = word_end;
+      while (word_begin > after && IsWordCharacter(header[word_begin - 1])) --word_begin;
+      if (word_begin < word_end) {
+        names.push_back(header.substr(word_begin, word_end - word_begin));
+        next = end + 1;
+      }
+    }
+    at = header.find(mark, next);
+  }
+  return names;
+}
+
 // The exports every header of the library's interface declares: the umbrella and its area headers.
 std::set<std::string> DeclaredExports() {
-  const std::regex declaration(R"(BRUNOK_API\s+[^;(]*?\b(\w+)\s*\()");
   std::set<std::string> names;
   const std::filesystem::path folder = std::string(quillar_test::kFixtures) + "/../../include/brunok";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".h") continue;
-    const std::string header = Read(entry.path().string());
-    for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator(); ++it)
-      if ((*it)[1] != "__attribute__") names.insert((*it)[1]);
+    for (const std::string& name : MarkedNames(Read(entry.path().string())))
+      if (name != "__attribute__") names.insert(name);
   }
   return names;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,21 @@ std::vector<std::string> Pdfs() {
   for (const auto& entry : std::filesystem::directory_iterator(gui::PrintFolder().str()))
     if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
   return pdfs;
+}
+
+// Whether the text holds the cells one after another, each after a gap of two spaces or more.
+bool InColumns(const std::string& text, const std::vector<std::string>& cells) {
+  for (std::size_t at = text.find(cells[0]); at != std::string::npos; at = text.find(cells[0], at + 1)) {
+    std::size_t end = at + cells[0].size();
+    bool found = true;
+    for (std::size_t n = 1; found && n < cells.size(); ++n) {
+      const std::size_t gap = text.find_first_not_of(' ', end);
+      found = gap != std::string::npos && gap - end >= 2 && text.compare(gap, cells[n].size(), cells[n]) == 0;
+      end = gap + cells[n].size();
+    }
+    if (found) return true;
+  }
+  return false;
 }
 
 class PrintLibrary : public ::testing::Test {
@@ -77,8 +91,8 @@ TEST_F(PrintLibrary, EachCallPrintsItsTableToAPdf) {
   EXPECT_NE(all.find("Gerstensuppe"), std::string::npos) << all;
   EXPECT_NE(all.find("Energie"), std::string::npos);
   EXPECT_NE(all.find("660 kJ"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(all, std::regex("Energie {2,}660 kJ"))) << "a gap between the columns\n" << all;
-  EXPECT_TRUE(std::regex_search(all, std::regex("Energie {2,}1340 kJ {2,}1500 kJ"))) << all;
+  EXPECT_TRUE(InColumns(all, {"Energie", "660 kJ"})) << "a gap between the columns\n" << all;
+  EXPECT_TRUE(InColumns(all, {"Energie", "1340 kJ", "1500 kJ"})) << all;
   EXPECT_NE(all.find("Quinoa"), std::string::npos);
   EXPECT_EQ(KPrintNutrienListString(nullptr, 0), 0);
 }
