@@ -57,14 +57,25 @@ Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
   return quillar.WaitForWindow("Kostform zusammenstellen");
 }
 
-void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition, const std::string& letters) {
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+void FocusAvailableModifiers(Quillar& quillar) {
+  quillar.ClickControl("Kostform zusammenstellen", 1085);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* focus = l.Focus();
+        const Window* composition = l.TopLevel("Kostform zusammenstellen");
+        return focus && composition && focus->id == 1085 && &l.TopOf(*focus) == composition;
+      },
+      "the modifiers' list with the keyboard");
+}
+
+void AddModifier(const XServer& x, Quillar& quillar, const std::string& letters) {
+  FocusAvailableModifiers(quillar);
   x.Type(letters);
   quillar.ClickControl("Kostform zusammenstellen", 1087);
 }
 
-void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place) {
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+void AddModifierAt(const XServer& x, Quillar& quillar, int place) {
+  FocusAvailableModifiers(quillar);
   x.Key("Home");
   for (int i = 0; i < place; ++i) x.Key("Down");
   quillar.ClickControl("Kostform zusammenstellen", 1087);

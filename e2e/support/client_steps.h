@@ -40,11 +40,15 @@ void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string&
 // A new client, a woman of 35, in the composition (F2) of her diet.
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar);
 
+// Clicks the composition's list of available modifiers and waits until it holds the keyboard: after a
+// modifier's dialog the focus is on the group's list, which keys typed too soon would change instead.
+void FocusAvailableModifiers(Quillar& quillar);
+
 // Adds the available modifier the typed letters lead to ("ein").
-void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition, const std::string& letters);
+void AddModifier(const XServer& x, Quillar& quillar, const std::string& letters);
 
 // Adds the available modifier at a place of the list, reached by the keys from its first item.
-void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place);
+void AddModifierAt(const XServer& x, Quillar& quillar, int place);
 
 // The consumption form opened from the menu for the current client; then each food by its key (F4) with two
 // portions and its grams, waiting for each to be the protocol's last position.

@@ -687,6 +687,35 @@ bool SavePicture(const std::string& display, unsigned long drawable, const fs::p
 
 }  // namespace
 
+bool XServer::ShowsAt(unsigned long window, int x, int y) const {
+  if (!window) return false;
+  xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+  const auto done = [&](bool shows) {
+    xcb_disconnect(connection);
+    return shows;
+  };
+  if (xcb_connection_has_error(connection)) return done(false);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  // The root's viewable child at the point, the topmost there.
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+      xcb_translate_coordinates_reply(
+          connection,
+          xcb_translate_coordinates(connection, root, root, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+          nullptr),
+      &std::free);
+  if (!at || at->child == XCB_NONE) return done(false);
+  // The window itself, or a window it lies in (a frame) up to that child.
+  auto inside = static_cast<xcb_window_t>(window);
+  for (int depth = 0; depth < 8; ++depth) {
+    if (inside == at->child) return done(true);
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, inside), nullptr), &std::free);
+    if (!tree || tree->parent == root || tree->parent == XCB_NONE) return done(false);
+    inside = tree->parent;
+  }
+  return done(false);
+}
+
 fs::path XServer::Screenshot(const std::string& name) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
@@ -936,9 +965,10 @@ void Quillar::ClickControl(std::string_view caption, int id, std::string_view te
         const Window* control = l.Control(caption, id, text);
         if (!control || !l.Shown(*control) || !control->enabled) return false;
         // The program lists a window as shown when it maps it; under load the window manager maps it
-        // later, and a click before that reaches the window beneath.
+        // later, and a click before that reaches the window beneath. A window the program has just
+        // closed over it may still stand there in the frame the window manager takes away later.
         const unsigned long top = l.TopOf(*control).x_window;
-        return !top || x_.Viewable(top);
+        return !top || x_.ShowsAt(top, control->rect.CenterX(), control->rect.CenterY());
       },
       "control " + std::to_string(id) + " of \"" + std::string(caption) + "\"");
   x_.Click(listing.Control(caption, id, text)->rect);

@@ -214,6 +214,9 @@ class XServer {
   void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4, const std::function<void()>& between = {}) const;
   // The mouse moved to the point with no button held, as a person points at something.
   void MoveTo(int x, int y) const { MovePointer(x, y); }
+  // The window (a top-level X window) is the topmost one at the screen point, alone or in a window manager's
+  // frame: a click there reaches it, not a window closing over it or the one beneath it.
+  bool ShowsAt(unsigned long window, int x, int y) const;
 
  private:
   void StartWeston();

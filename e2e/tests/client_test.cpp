@@ -283,9 +283,9 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   const fs::path root = TestRoot("relation");
   InstallDefinitionsRatingEnergy(root);
   Quillar quillar(x, root);
-  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  CompositionOfAWomanOf35(x, quillar);
   // The available modifiers, by the first letter of "Nährstoffrelation".
-  AddModifier(x, quillar, composition, "N");
+  AddModifier(x, quillar, "N");
   const Listing pie = quillar.WaitForWindow("Nährstoffrelation");
   const Window* fat = pie.Control("Nährstoffrelation", IDC_RELATION_FAT);
   ASSERT_NE(nullptr, fat);
@@ -331,10 +331,10 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   const fs::path root = TestRoot("pool-modifiers");
   InstallDefinitionsRatingEnergy(root);
   Quillar quillar(x, root);
-  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  CompositionOfAWomanOf35(x, quillar);
   x.Screenshot(ShotName("pool-composition"));
   // From the middle of the list "E" reaches "Ein/Aus" first, then the only "E" left, "Energieänderung".
-  AddModifier(x, quillar, composition, "E");
+  AddModifier(x, quillar, "E");
   const std::string page = "Stoffe, die zum Kestilwert beitragen:";
   const Listing switches = quillar.WaitForWindow(page);
   const Window* first = switches.Control(page, IDC_ONOFF_BOX_01);
@@ -354,7 +354,7 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   quillar.ClickControl(page, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(page) == nullptr; }, "the switches closed");
 
-  AddModifier(x, quillar, quillar.Current(), "E");
+  AddModifier(x, quillar, "E");
   const std::string energy = "Änderung des Energiebedarfs";
   const Listing change = quillar.WaitForWindow(energy);
   quillar.ClickControl(energy, IDC_ENERGY_CHANGE_CHANGED);
@@ -388,10 +388,10 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   XServer x;
   const fs::path root = TestRoot("pool-more");
   Quillar quillar(x, root);
-  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  CompositionOfAWomanOf35(x, quillar);
   // The available list: Allergien, two demonstration modifiers, Arbeit und Freizeit (3), Raucher,
   // Energieänderung, Nährstoffrelation, Weitere Inhaltsstoffe, Darstellungen (8), Ein/Aus, Sichern.
-  AddModifierAt(x, quillar, composition, 8);
+  AddModifierAt(x, quillar, 8);
   const std::string overview = "Darstellungen der Inhaltsstoffe";
   const Listing presentations = quillar.WaitForWindow(overview);
   const Rect nutrients = presentations.Control(overview, IDC_PRESENTATIONS_NUTRIENTS)->rect;
@@ -421,7 +421,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   quillar.ClickControl(overview, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(overview) == nullptr; }, "the overview closed");
 
-  AddModifier(x, quillar, quillar.Current(), "W");  // the only modifier with a W
+  AddModifier(x, quillar, "W");  // the only modifier with a W
   const std::string further = "Weitere Inhaltsstoffe / Auswahl";
   const Listing choice = quillar.WaitForWindow(further);
   const Rect offered = choice.Control(further, IDC_FURTHER_NUTRIENTS_AVAILABLE)->rect;
@@ -431,7 +431,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   quillar.ClickControl(further, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(further) == nullptr; }, "the choice closed");
 
-  AddModifierAt(x, quillar, quillar.Current(), 3);
+  AddModifierAt(x, quillar, 3);
   const std::string work = "Arbeitsschwere und Freizeitverhalten";
   const Listing leisure = quillar.WaitForWindow(work);
   const std::string pal = leisure.Control(work, IDC_WORK_LEISURE_PAL_EDIT)->text;
@@ -471,9 +471,9 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   XServer x;
   const fs::path root = TestRoot("recommendation");
   Quillar quillar(x, root);
-  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  CompositionOfAWomanOf35(x, quillar);
   // The available modifiers: "Anzeige" sorts after all others.
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  FocusAvailableModifiers(quillar);
   x.Key("End");
   x.Screenshot(ShotName("recommendation-chosen"));
   quillar.ClickControl("Kostform zusammenstellen", 1087);

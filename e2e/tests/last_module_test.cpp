@@ -26,9 +26,9 @@ TEST_F(LastModule, ASetMovedInTheEditorIsStoredWithTheComposition) {
   XServer x;
   const fs::path root = TestRoot("last");
   Quillar quillar(x, root);
-  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  CompositionOfAWomanOf35(x, quillar);
   // "L" leads to the only modifier of the letter, "Letzte Änderungen".
-  AddModifier(x, quillar, composition, "L");
+  AddModifier(x, quillar, "L");
   const Listing editor = quillar.WaitForWindow(kEditor);
   const Window* reset = editor.Control(kEditor, IDC_LAST_CHANGES_RESET);
   ASSERT_NE(nullptr, reset);

@@ -37,9 +37,9 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   x.Type("60");
   x.Click(form.Control(*DataForm(form), IDC_CD_STREET)->rect);
   x.Key("F2");
-  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.WaitForWindow("Kostform zusammenstellen");
   // "Sport" is the first modifier with an S from the top of the available list.
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  FocusAvailableModifiers(quillar);
   x.Key("Home");
   x.Type("S");
   quillar.ClickControl("Kostform zusammenstellen", 1087);
