@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -89,9 +91,35 @@ Result Validate(const TableDef& def, const std::string& path) {
   return code::ok;
 }
 
-// Fills the new file's tables, its field and index description inside one transaction.
-Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
-  std::vector<std::string> script = {
+// What a new table file holds: its tables and indexes, and the rows describing its fields and indexes.
+struct FileLayout {
+  struct FieldRow {
+    int number, type, width;
+    std::string name;
+  };
+  struct IndexRow {
+    int seq;
+    std::string name, fields;
+  };
+  std::vector<std::string> script;
+  std::vector<FieldRow> fields;
+  std::vector<IndexRow> indexes;
+
+  // Equal for two layouts exactly when their files are: everything a build writes, each part sized.
+  std::string Key() const {
+    std::string key;
+    const auto add = [&key](const std::string& part) { key.append(std::to_string(part.size())).append(":").append(part); };
+    for (const std::string& sql : script) add(sql);
+    for (const FieldRow& f : fields) add(std::to_string(f.number) + "," + std::to_string(f.type) + "," +
+                                         std::to_string(f.width) + "," + f.name);
+    for (const IndexRow& i : indexes) add(std::to_string(i.seq) + "," + i.fields + "," + i.name);
+    return key;
+  }
+};
+
+FileLayout FileLayoutOf(const TableDef& def) {
+  FileLayout layout;
+  layout.script = {
       "CREATE TABLE engine_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL, width "
       "INTEGER NOT NULL)",
       "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL)"};
@@ -99,12 +127,25 @@ Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
   for (std::size_t i = 0; i < def.fields.size(); ++i)
     data +=
         (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + detail::SqlType(def.fields[i].type);
-  script.push_back(data + ")");
-  if (!def.key.empty()) script.push_back("CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ")");
+  layout.script.push_back(data + ")");
+  if (!def.key.empty()) layout.script.push_back("CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ")");
   for (std::size_t i = 0; i < def.indexes.size(); ++i)
-    script.push_back("CREATE " + std::string(def.indexes[i].unique ? "UNIQUE " : "") + "INDEX key_" +
-                     std::to_string(i + 1) + " ON data(" + ColumnList(def.indexes[i].fields) + ")");
-  for (const std::string& sql : script)
+    layout.script.push_back("CREATE " + std::string(def.indexes[i].unique ? "UNIQUE " : "") + "INDEX key_" +
+                            std::to_string(i + 1) + " ON data(" + ColumnList(def.indexes[i].fields) + ")");
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    layout.fields.push_back({static_cast<int>(i + 1), static_cast<int>(def.fields[i].type),
+                             def.fields[i].type == FieldType::alpha ? def.fields[i].width : 0,
+                             win::AnsiToUtf8(def.fields[i].name)});
+  layout.indexes.push_back({0, "", NumberList(def.key)});
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    layout.indexes.push_back(
+        {static_cast<int>(i + 1), win::AnsiToUtf8(def.indexes[i].name), NumberList(def.indexes[i].fields)});
+  return layout;
+}
+
+// Fills the new file's tables, its field and index description inside one transaction.
+Result BuildTable(sqlite3* db, const FileLayout& layout, const std::string& path) {
+  for (const std::string& sql : layout.script)
     if (Result r = detail::Run(db, sql, path)) return r;
 
   detail::Statement field(db, "INSERT INTO engine_fields VALUES(?,?,?,?)");
@@ -116,25 +157,55 @@ Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
     sqlite3_reset(statement.get());
     return rc == SQLITE_DONE ? code::ok : detail::FromSqlite(rc, db, path);
   };
-  for (std::size_t i = 0; i < def.fields.size(); ++i) {
-    const std::string name = win::AnsiToUtf8(def.fields[i].name);
-    sqlite3_bind_int(field.get(), 1, static_cast<int>(i + 1));
-    sqlite3_bind_text(field.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(field.get(), 3, static_cast<int>(def.fields[i].type));
-    sqlite3_bind_int(field.get(), 4, def.fields[i].type == FieldType::alpha ? def.fields[i].width : 0);
+  for (const FileLayout::FieldRow& row : layout.fields) {
+    sqlite3_bind_int(field.get(), 1, row.number);
+    sqlite3_bind_text(field.get(), 2, row.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(field.get(), 3, row.type);
+    sqlite3_bind_int(field.get(), 4, row.width);
     if (Result r = step(field)) return r;
   }
-  auto add_index = [&](int seq, const std::string& name, const std::vector<std::uint16_t>& fields) {
-    const std::string utf8 = win::AnsiToUtf8(name);
-    const std::string list = NumberList(fields);
-    sqlite3_bind_int(index.get(), 1, seq);
-    sqlite3_bind_text(index.get(), 2, utf8.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(index.get(), 3, list.c_str(), -1, SQLITE_TRANSIENT);
-    return step(index);
-  };
-  if (Result r = add_index(0, "", def.key)) return r;
-  for (std::size_t i = 0; i < def.indexes.size(); ++i)
-    if (Result r = add_index(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields)) return r;
+  for (const FileLayout::IndexRow& row : layout.indexes) {
+    sqlite3_bind_int(index.get(), 1, row.seq);
+    sqlite3_bind_text(index.get(), 2, row.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(index.get(), 3, row.fields.c_str(), -1, SQLITE_TRANSIENT);
+    if (Result r = step(index)) return r;
+  }
+  return code::ok;
+}
+
+// The empty files of the layouts built so far, as their builds wrote them. A data root's tables and their
+// templates share layouts, and writing the same bytes again spares SQLite's parse of every statement;
+// SQLite writes a file of the same statements byte for byte alike. Bounded: a layout beyond is built.
+class EmptyFiles {
+ public:
+  static EmptyFiles& Instance() {
+    static EmptyFiles files;
+    return files;
+  }
+  bool Find(const std::string& key, std::string& bytes) {
+    const std::lock_guard lock(mutex_);
+    const auto found = files_.find(key);
+    if (found == files_.end()) return false;
+    bytes = found->second;
+    return true;
+  }
+  void Keep(const std::string& key, std::string bytes) {
+    const std::lock_guard lock(mutex_);
+    if (size_ + bytes.size() > kLimit) return;
+    size_ += bytes.size();
+    files_.emplace(key, std::move(bytes));
+  }
+
+ private:
+  static constexpr std::size_t kLimit = 8 << 20;
+  std::mutex mutex_;
+  std::map<std::string, std::string> files_;
+  std::size_t size_ = 0;
+};
+
+Result WriteFile(const std::string& path, const std::string& bytes, const std::string& canonical) {
+  framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (!file.valid() || !file.WriteAll(bytes) || !file.Close()) return Fail(code::file_error, canonical, errno);
   return code::ok;
 }
 
@@ -179,20 +250,31 @@ Result Build(const std::string& canonical, const TableDef& def, const std::funct
   built.name = canonical;
   built.building = canonical + ".new";
   Discard(built.building);
+  const FileLayout layout = FileLayoutOf(def);
+  const std::string key = layout.Key();
+  std::string bytes;
   Result result = code::ok;
-  {
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(built.building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const detail::Connection db(raw);
-    if (rc != SQLITE_OK) {
-      result = detail::FromSqlite(rc, raw, canonical);
-    } else {
-      detail::RegisterAnsiCollation(raw);
-      for (const char* sql : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF", "BEGIN"})
-        if (!result) result = detail::Run(raw, sql, canonical);
-      if (!result) result = BuildTable(raw, def, canonical);
-      if (!result) result = detail::Run(raw, "COMMIT", canonical);
+  if (EmptyFiles::Instance().Find(key, bytes)) {
+    result = WriteFile(built.building, bytes, canonical);
+  } else {
+    {
+      sqlite3* raw = nullptr;
+      const int rc =
+          sqlite3_open_v2(built.building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      const detail::Connection db(raw);
+      if (rc != SQLITE_OK) {
+        result = detail::FromSqlite(rc, raw, canonical);
+      } else {
+        detail::RegisterAnsiCollation(raw);
+        for (const char* sql : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF", "BEGIN"})
+          if (!result) result = detail::Run(raw, sql, canonical);
+        if (!result) result = BuildTable(raw, layout, canonical);
+        if (!result) result = detail::Run(raw, "COMMIT", canonical);
+      }
+    }
+    if (!result) {
+      const framework::FileDescriptor file = framework::FileDescriptor::Open(built.building, O_RDONLY);
+      if (file.valid() && file.ReadToEnd(bytes)) EmptyFiles::Instance().Keep(key, std::move(bytes));
     }
   }
   if (!result && fill) result = Fill(built.building, fill);

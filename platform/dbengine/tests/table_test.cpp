@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/ansi_literal.h"
 #include "dbengine/unit_of_work.h"
@@ -207,6 +209,53 @@ TEST(Table, CreatesNewTablesTogetherWithTheirFirstRows) {
   EXPECT_STREQ("delete", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+// A layout made once is made again from the bytes its build wrote: each copy is the file its own build
+// makes, and a layout that differs anywhere gets a file of its own.
+TEST(Table, MakesALayoutAgainAsItsBuildWould) {
+  Engine engine;
+  TableDef base = ClientDef();
+  base.fields[0].name = "Layoutprobe";  // a layout no other test of the program builds first
+  struct Variant {
+    const char* name;
+    void (*change)(TableDef&);
+  };
+  const Variant variants[] = {
+      {"SAME", [](TableDef&) {}},
+      {"WIDTH", [](TableDef& d) { d.fields[3].width = 11; }},
+      {"TYPE", [](TableDef& d) { d.fields[1].type = FieldType::int16; }},
+      {"FIELDNAME", [](TableDef& d) { d.fields[2].name = "Wart"; }},
+      {"KEY", [](TableDef& d) { d.key = {1, 2}; }},
+      {"UNIQUE", [](TableDef& d) { d.indexes[0].unique = true; }},
+      {"INDEXNAME", [](TableDef& d) { d.indexes[0].name = "Wert_Idx"; }},
+      {"NOINDEX", [](TableDef& d) { d.indexes.clear(); }},
+  };
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string base_path = DataPath("BASE.DB");
+  ASSERT_EQ(0, CreateTables({{base_path, base, {}}}));
+  for (const Variant& v : variants) {
+    TableDef def = base;
+    v.change(def);
+    const std::string built = DataPath(std::string(v.name) + "1.DB"), copied = DataPath(std::string(v.name) + "2.DB");
+    ASSERT_EQ(0, CreateTables({{built, def, {}}, {copied, def, {}}})) << v.name;
+    EXPECT_EQ(bytes(built), bytes(copied)) << v.name;
+    EXPECT_EQ(std::string(v.name) == "SAME", bytes(built) == bytes(base_path)) << v.name;
+    auto cursor = Open(copied);
+    ASSERT_TRUE(cursor) << v.name;
+    ASSERT_EQ(def.fields.size(), cursor->Fields().size()) << v.name;
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      EXPECT_EQ(def.fields[i].name, cursor->Fields()[i].name) << v.name;
+      EXPECT_EQ(def.fields[i].type, cursor->Fields()[i].type) << v.name;
+      EXPECT_EQ(def.fields[i].Length(), cursor->Fields()[i].Length()) << v.name;
+    }
+    EXPECT_EQ(def.key, cursor->KeyFields()) << v.name;
+    EXPECT_EQ(0, Add(*cursor, "a", 1)) << v.name;
+    EXPECT_EQ("a1 ", Walk(*cursor)) << v.name;
+  }
 }
 
 TEST(Engine, StartsOnceAndHandsOutDatabaseAndSessionHandles) {
