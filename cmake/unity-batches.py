@@ -117,6 +117,31 @@ TEMPLATE_ARGUMENTS = re.compile(r"<[^<>]*>")
 EXPORT_MARKS = re.compile(r"[A-Z][A-Z0-9_]*_API |\[\[[^\]]*\]\] ")
 
 
+ENUMERATOR = re.compile(r"  ([A-Za-z_][A-Za-z0-9_]*)")
+OPENS_OR_CLOSES_BLOCK = re.compile(r"\{ *$|^\}")
+NAMESPACE = re.compile(r"namespace ([A-Za-z0-9_:]*) *\{ *$")
+USING_NAMESPACE = re.compile(r"using namespace ([A-Za-z0-9_:]+)")
+USING_DECLARATION = re.compile(r"using ([A-Za-z0-9_:]*::([A-Za-z0-9_]+));")
+OPERATOR = re.compile(r"(^|[^:])operator[^A-Za-z0-9_]")
+INSTANTIATION = re.compile(r"INSTANTIATE_[A-Z_]*\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)")
+MATCHER = re.compile(r"MATCHER[A-Z0-9_]*\(([A-Za-z0-9_]+)")
+NO_NAME = re.compile(r'(#|namespace|template|static_assert|extern "C" \{|[A-Z][A-Z0-9_]*\()')
+FORWARD_DECLARATION = re.compile(r"(class|struct|union) [A-Za-z_][A-Za-z0-9_]*;")
+PLAIN_ENUM = re.compile(r"enum( [A-Za-z_][A-Za-z0-9_]*)?( : [^{]*)? \{")
+SCOPED_ENUM = re.compile(r"enum (class|struct) ")
+TYPE = re.compile(r"(class|struct|union|enum class|enum struct|enum)[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+QUOTED_INCLUDE = re.compile(r'#[ \t]*include[ \t]*"([^"]+)"')
+DEFINE = re.compile(r"#[ \t]*define[ \t]+([A-Za-z0-9_]+)")
+UNDEF = re.compile(r"#[ \t]*undef[ \t]+([A-Za-z0-9_]+)")
+X_INCLUDE = re.compile(r"#[ \t]*include[ \t]*<(X11|xcb)/")
+PRAGMA = re.compile(r"#[ \t]*pragma")
+PRAGMA_ONCE = re.compile(r"#[ \t]*pragma once")
+DECLARATOR_HEAD = re.compile(r"([^(={\[;]*)(.?)")
+LAST_NAME = re.compile(r"([A-Za-z_~][A-Za-z0-9_:~]*)[ \t*&]*$")
+VALUE_OR_BODY = re.compile(r"[={]")
+TYPE_ALIAS = re.compile(r"using [A-Za-z_][A-Za-z0-9_]* =")
+
+
 class Scan:
     """The names a file defines at file level, where clang-format puts them: in column 0, each as
     "name=origin" (the file's path below the source root). Two sources whose names, or those of the
@@ -170,7 +195,7 @@ class Scan:
             if line.startswith("}"):
                 self.in_enum = False
             else:
-                match = re.match(r"  ([A-Za-z_][A-Za-z0-9_]*)", line)
+                match = ENUMERATOR.match(line)
                 if match:
                     self.add(match.group(1))
             return
@@ -183,7 +208,7 @@ class Scan:
         short_namespace_ends = line == "}" and 0 <= self.namespace_lines <= 1
         if self.namespace_lines >= 0:
             self.namespace_lines += 1
-            if re.search(r"\{ *$|^\}", line):
+            if OPENS_OR_CLOSES_BLOCK.search(line):
                 self.namespace_lines = -1
         if line.startswith("}  // namespace") or short_namespace_ends:
             self.scopes = self.scopes[:-1]
@@ -191,7 +216,7 @@ class Scan:
             return
         if line.startswith("}"):
             return
-        match = re.match(r"namespace ([A-Za-z0-9_:]*) *\{ *$", line)
+        match = NAMESPACE.match(line)
         if match:
             self.namespace_lines = 0
             # An anonymous namespace adds nothing to the names in it.
@@ -200,36 +225,36 @@ class Scan:
             return
         if line.startswith("#") and self.read_directive(line):
             return
-        match = re.match(r"using namespace ([A-Za-z0-9_:]+)", line)
+        match = USING_NAMESPACE.match(line)
         if match:
             self.usings.append(match.group(1))
             return
-        match = re.match(r"using ([A-Za-z0-9_:]*::([A-Za-z0-9_]+));", line)
+        match = USING_DECLARATION.match(line)
         if match:
             self.add(match.group(2), "using " + match.group(1))
             return
-        if re.search(r"(^|[^:])operator[^A-Za-z0-9_]", line) or line.startswith("void PrintTo("):
+        if OPERATOR.search(line) or line.startswith("void PrintTo("):
             self.closes = True
             return
-        match = re.match(r"INSTANTIATE_[A-Z_]*\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)", line)
+        match = INSTANTIATION.match(line)
         if match:
             self.names.append(match.group(1) + "_" + match.group(2) + "=" + self.origin)
             return
-        match = re.match(r"MATCHER[A-Z0-9_]*\(([A-Za-z0-9_]+)", line)
+        match = MATCHER.match(line)
         if match:
             self.names.append(match.group(1) + "=" + self.origin)
             return
-        if re.match(r'(#|namespace|template|static_assert|extern "C" \{|[A-Z][A-Z0-9_]*\()', line):
+        if NO_NAME.match(line):
             return
-        if re.match(r"(class|struct|union) [A-Za-z_][A-Za-z0-9_]*;", line):
+        if FORWARD_DECLARATION.match(line):
             return
         # A plain enum's enumerators are read from the indented lines after it, up to a line that starts
         # with "}": its name and a body on its own line count for nothing, and after an enum of one line
         # nothing counts up to the next such line.
-        if re.match(r"enum( [A-Za-z_][A-Za-z0-9_]*)?( : [^{]*)? \{", line) and not re.match(r"enum (class|struct) ", line):
+        if PLAIN_ENUM.match(line) and not SCOPED_ENUM.match(line):
             self.in_enum = True
             return
-        match = re.match(r"(class|struct|union|enum class|enum struct|enum)[ \t]+([A-Za-z_][A-Za-z0-9_]*)", line)
+        match = TYPE.match(line)
         if match:
             self.add(match.group(2), self.type_origin)
             return
@@ -237,21 +262,21 @@ class Scan:
 
     def read_directive(self, line):
         """Whether the line is one of the directives that count; the others are read as any line."""
-        match = re.match(r'#[ \t]*include[ \t]*"([^"]+)"', line)
+        match = QUOTED_INCLUDE.match(line)
         if match:
             self.includes.append(match.group(1))
             return True
-        match = re.match(r"#[ \t]*define[ \t]+([A-Za-z0-9_]+)", line)
+        match = DEFINE.match(line)
         if match:
             self.defined.append(match.group(1))
             return True
-        match = re.match(r"#[ \t]*undef[ \t]+([A-Za-z0-9_]+)", line)
+        match = UNDEF.match(line)
         if match:
             self.defined = [name for name in self.defined if name != match.group(1)]
             return True
         # The X headers define common words (None, Status, Bool) as macros.
-        if re.match(r"#[ \t]*include[ \t]*<(X11|xcb)/", line) or (
-                re.match(r"#[ \t]*pragma", line) and not re.match(r"#[ \t]*pragma once", line)):
+        if X_INCLUDE.match(line) or (
+                PRAGMA.match(line) and not PRAGMA_ONCE.match(line)):
             self.closes = True
             return True
         return False
@@ -263,15 +288,15 @@ class Scan:
         while previous != line:
             previous = line
             line = TEMPLATE_ARGUMENTS.sub("", line)
-        match = re.match(r"([^(={\[;]*)(.?)", line)
+        match = DECLARATOR_HEAD.match(line)
         after = match.group(2)
-        match = re.search(r"([A-Za-z_~][A-Za-z0-9_:~]*)[ \t*&]*$", match.group(1))
+        match = LAST_NAME.search(match.group(1))
         if not match or "::" in match.group(1):
             return
         name = match.group(1)
         # A header's declarations without a body or value name what some source defines, once.
-        defines = bool(re.search(r"[={]", after)) or "{" in line or (after == "[" and "=" in line)
-        if re.match(r"using [A-Za-z_][A-Za-z0-9_]* =", line):
+        defines = bool(VALUE_OR_BODY.search(after)) or "{" in line or (after == "[" and "=" in line)
+        if TYPE_ALIAS.match(line):
             self.add(name, self.type_origin)
             self.continued_defines = False
         elif defines or not self.origin.endswith(".h"):
