@@ -17,6 +17,35 @@ BOOL CodeInUse(CBlsExtSRec& foods, const char* type, const char* provider, const
   return foods.FindKey1(code);
 }
 
+// One code on from one in use, the result 0 once past the bound; false when "9999999" cannot be raised
+// (it lies above both ranges).
+bool StepOn(char* candidate, const char* bound, LONG& result) {
+  if (!KTAlpha_Hochzaehlen(candidate, 7)) {
+    result = 0;
+    return false;
+  }
+  if (std::strcmp(candidate, bound) >= 0) result = 0;
+  return true;
+}
+
+// Steps past the codes in use from the candidate on in one walk of the table's rows from it, in key
+// order, instead of a key search per code; false when the counting ended.
+bool WalkPastCodesInUse(CBlsExtSRec& foods, const char* type, const char* provider, char* candidate,
+                        const char* bound, LONG& result) {
+  const bool newer = foods.GetLayoutMode() == 2;
+  if (!(newer ? foods.SetRange3(type, provider, candidate, "9999999") : foods.SetRange1(candidate, "9999999")))
+    return true;
+  bool counting = true;
+  for (BOOL row = foods.First(); counting && row; row = foods.Next()) {
+    if (newer && (foods.FKType != type || foods.FKProvider != provider)) continue;
+    const int order = std::strcmp(foods.Code, candidate);
+    if (order > 0) break;
+    if (order == 0) counting = StepOn(candidate, bound, result);
+  }
+  foods.ResetRange();
+  return counting;
+}
+
 LONG NewFoodKey(const char* type, const char* provider, char* code, LONG range) {
   const char* first = range ? "4900000" : "2000000";
   const char* bound = range ? "5000000" : "4900000";
@@ -27,14 +56,10 @@ LONG NewFoodKey(const char* type, const char* provider, char* code, LONG range) 
   const bool searchable = foods.IsOpen() && type && provider;
   LONG result = searchable ? 1 : 0;
   // Past the bound the search goes on to the first free code, the result saying it is out of range.
-  while (searchable && CodeInUse(foods, type, provider, candidate)) {
-    // "9999999" cannot be raised and lies above both ranges.
-    if (!KTAlpha_Hochzaehlen(candidate, 7)) {
-      result = 0;
-      break;
-    }
-    if (std::strcmp(candidate, bound) >= 0) result = 0;
-  }
+  bool counting = searchable && WalkPastCodesInUse(foods, type, provider, candidate, bound, result);
+  // The key search has the last word: a code the walk took for free may be in use under the table's
+  // own comparison of keys.
+  while (counting && CodeInUse(foods, type, provider, candidate)) counting = StepOn(candidate, bound, result);
   if (code) std::memcpy(code, candidate, 8);
   return result;
 }

@@ -2,9 +2,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brunok/own_foods.h"
 #include "common/arrays/growable_arrays.h"
+#include "dbengine/server.h"
 #include "dbengine/unit_of_work.h"
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"
@@ -84,8 +87,43 @@ TEST_F(OwnFoodKeys, NewCodesCountUpPerProviderFromTheStartOfTheirRange) {
   EXPECT_EQ(0, KLDoesKeyExist(nullptr, "2000003"));
 }
 
+TEST_F(OwnFoodKeys, TheFirstGapCountsWhateverLiesAroundIt) {
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, const char*>> foods;  // provider, code
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a gap after the start", {{"A0", "2000000"}, {"A0", "2000001"}, {"A0", "2000003"}}, "2000002"},
+      {"the start free, codes after it used", {{"A0", "2000001"}, {"A0", "2000002"}}, "2000000"},
+      {"codes below the range count for nothing", {{"A0", "1999999"}, {"A0", "2000000"}}, "2000001"},
+      {"another provider's code fills no gap", {{"A0", "2000000"}, {"B7", "2000001"}, {"A0", "2000002"}}, "2000001"},
+      {"a code not of digits in between", {{"A0", "2000000"}, {"A0", "200000A"}, {"A0", "2000001"}}, "2000002"},
+  };
+  for (const Case& c : cases) {
+    {
+      CBlsExtSRec foods(1);
+      ASSERT_EQ(1, foods.DeleteAll()) << c.why;
+    }
+    for (const auto& [provider, code] : c.foods) Insert(provider, code);
+    EXPECT_EQ(c.expected, NewCode(0)) << c.why;
+  }
+  {
+    CBlsExtSRec foods(1);
+    ASSERT_EQ(1, foods.DeleteAll());
+  }
+  for (int n = 2000000; n <= 2000100; ++n) Insert("A0", std::to_string(n).c_str());
+  EXPECT_EQ("2000101", NewCode(0)) << "the carry over several digits with every code before it in use";
+}
+
 TEST_F(OwnFoodKeys, AFullRangeGivesTheFirstFreeCodeBeyondItWith0) {
   {
+    // On a server the rows travel together, as a restore sends them.
+    std::unique_ptr<dbengine::ServerWork> work;
+    if (dbengine::ServerInUse()) {
+      ASSERT_EQ(0, dbengine::ServerWork::Begin(work));
+      work->BatchInserts();
+    }
     std::unique_ptr<dbengine::UnitOfWork> unit;
     ASSERT_EQ(0, dbengine::UnitOfWork::Begin({nutrient_fixture::PathOf(100000)}, unit));
     CBlsExtSRec food(1);
@@ -98,6 +136,9 @@ TEST_F(OwnFoodKeys, AFullRangeGivesTheFirstFreeCodeBeyondItWith0) {
       ASSERT_EQ(1, food.Insert()) << code;
     }
     ASSERT_EQ(0, unit->Commit());
+    if (work) {
+      ASSERT_EQ(0, work->Commit());
+    }
   }
   EXPECT_EQ("5000001 (0)", NewCode(1));
   EXPECT_EQ("2000000", NewCode(0));

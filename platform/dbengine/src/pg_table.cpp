@@ -861,6 +861,29 @@ Result PgTable::CountAll(std::uint32_t& count) {
   return code::ok;
 }
 
+namespace {
+
+// A new table's rows of a catalog table (its id first, then each row's values) in one statement: a
+// table of many fields costs one round trip, not one a field.
+Result InsertCatalogRows(PgServer& server, const std::string& catalog, const PgParam& table_id,
+                         const std::vector<std::vector<PgParam>>& rows, const std::string& name) {
+  if (rows.empty()) return code::ok;
+  std::string sql = "INSERT INTO " + catalog + " VALUES";
+  std::vector<PgParam> values = {table_id};
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    sql += row ? ", ($1" : "($1";
+    for (const PgParam& value : rows[row]) {
+      values.push_back(value);
+      sql += ", $" + std::to_string(values.size());
+    }
+    sql += ")";
+  }
+  PgResult ignored;
+  return server.Run(sql, values, ignored, name);
+}
+
+}  // namespace
+
 Result PgTable::Create(const std::string& name, const TableDef& def, bool replace) {
   PgServer& server = *PgServer::Get();
   CatalogChange change(server);
@@ -888,24 +911,20 @@ Result PgTable::Create(const std::string& name, const TableDef& def, bool replac
     if (Result r = server.Run(sql, name)) return r;
   if (Result r = MarkWrite(server, name)) return r;
   const PgParam table_id = PgText(std::to_string(id));
+  std::vector<std::vector<PgParam>> fields;
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     const FieldDesc& field = def.fields[i];
-    PgResult ignored;
-    const std::vector<PgParam> values = {table_id, PgText(std::to_string(i + 1)), PgBytes(field.name),
-                                         PgText(std::to_string(static_cast<int>(field.type))),
-                                         PgText(std::to_string(field.type == FieldType::alpha ? field.width : 0))};
-    if (Result r = server.Run("INSERT INTO quillar_fields VALUES($1, $2, $3, $4, $5)", values, ignored, name)) return r;
+    fields.push_back({PgText(std::to_string(i + 1)), PgBytes(field.name),
+                      PgText(std::to_string(static_cast<int>(field.type))),
+                      PgText(std::to_string(field.type == FieldType::alpha ? field.width : 0))});
   }
-  auto describe = [&](int seq, const std::string& index_name, const std::vector<std::uint16_t>& fields, bool unique) {
-    PgResult ignored;
-    const std::vector<PgParam> values = {table_id, PgText(std::to_string(seq)), PgBytes(index_name),
-                                         PgText(NumberList(fields)), PgText(unique ? "true" : "false")};
-    return server.Run("INSERT INTO quillar_indexes VALUES($1, $2, $3, $4, $5)", values, ignored, name);
-  };
-  if (Result r = describe(0, "", def.key, !def.key.empty())) return r;
+  if (Result r = InsertCatalogRows(server, "quillar_fields", table_id, fields, name)) return r;
+  std::vector<std::vector<PgParam>> described = {
+      {PgText("0"), PgBytes(""), PgText(NumberList(def.key)), PgText(def.key.empty() ? "false" : "true")}};
   for (std::size_t i = 0; i < def.indexes.size(); ++i)
-    if (Result r = describe(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields, def.indexes[i].unique))
-      return r;
+    described.push_back({PgText(std::to_string(i + 1)), PgBytes(def.indexes[i].name),
+                         PgText(NumberList(def.indexes[i].fields)), PgText(def.indexes[i].unique ? "true" : "false")});
+  if (Result r = InsertCatalogRows(server, "quillar_indexes", table_id, described, name)) return r;
   return change.Commit();
 }
 
