@@ -26,6 +26,7 @@
 
 #include "shown_text_faults.h"
 #include "test_paths.h"
+#include "x_connection.h"
 
 extern char** environ;
 
@@ -374,7 +375,7 @@ XServer::XServer(Manager manager, const std::string& screen) {
                           -1);
   // The window manager is there once it names itself on the root window.
   const auto until = Clock::now() + Patience(15000);
-  while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+  while (Connection().Read(Connection().Root(), "_NET_SUPPORTING_WM_CHECK").type != "WINDOW") {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -385,7 +386,8 @@ XServer::XServer(Manager manager, const std::string& screen) {
   // comes; once it listens it answers within a few milliseconds, and a request twice does no harm.
   for (const bool showing : {true, false}) {
     const auto answered = [&] {
-      return Client({"xprop", "-root", "_NET_SHOWING_DESKTOP"}).find(showing ? "= 1" : "= 0") != std::string::npos;
+      const std::vector<std::uint32_t> shown = Connection().Read(Connection().Root(), "_NET_SHOWING_DESKTOP").items;
+      return shown.size() == 1 && shown[0] == (showing ? 1u : 0u);
     };
     WaitUntil(
         [&] {
@@ -458,6 +460,7 @@ void XServer::StartWeston() {
 }
 
 XServer::~XServer() {
+  connection_.reset();
   End(window_manager_);
   End(server_);
 }
@@ -469,11 +472,18 @@ std::vector<std::string> XServer::ClientEnvironment() const {
   return {"DISPLAY=" + display_, "WAYLAND_DISPLAY=" + wayland_, "XDG_RUNTIME_DIR=" + runtime_};
 }
 
+const XConnection& XServer::Connection() const {
+  if (!connection_ || !connection_->Usable()) connection_ = std::make_unique<XConnection>(display_);
+  return *connection_;
+}
+
+// The root is among them: a caller looks for one that was not there before, which the root always was.
 std::set<unsigned long> XServer::ViewableTopLevels() const {
+  const XConnection& x = Connection();
   std::set<unsigned long> ids;
-  std::istringstream lines(Client({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""}));
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
+  if (x.Viewable(x.Root())) ids.insert(x.Root());
+  for (const unsigned long child : x.Children(x.Root()))
+    if (x.Viewable(child)) ids.insert(child);
   return ids;
 }
 
@@ -494,35 +504,21 @@ unsigned long XServer::WaitForNewTopLevel(const std::set<unsigned long>& before,
 }
 
 std::vector<unsigned long> XServer::Stacking() const {
-  // xwininfo lists the root's children topmost first.
-  std::vector<unsigned long> order;
-  std::istringstream lines(Client({"xwininfo", "-root", "-children"}));
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find("0x");
-    if (at == std::string::npos || line.find("Root window") != std::string::npos ||
-        line.find("Parent window") != std::string::npos || line.find("Window id") != std::string::npos)
-      continue;
-    order.push_back(std::strtoul(line.c_str() + at, nullptr, 16));
-  }
+  // The server lists the root's children lowest first.
+  std::vector<unsigned long> order = Connection().Children(Connection().Root());
+  std::reverse(order.begin(), order.end());
   return order;
 }
 
 bool XServer::Above(unsigned long upper, unsigned long lower) const {
-  // Window 0 would make xwininfo wait for a click that chooses one.
   if (!upper || !lower) return false;
   // A window inside a window manager's frame is stacked as its frame.
-  auto frame_of = [this](unsigned long window) {
+  const XConnection& x = Connection();
+  auto frame_of = [&x](unsigned long window) {
     for (int depth = 0; depth < 8; ++depth) {
-      char id[32];
-      std::snprintf(id, sizeof id, "0x%lx", window);
-      const std::string tree = Client({"xwininfo", "-tree", "-id", id});
-      const size_t root = tree.find("Root window id: ");
-      const size_t parent = tree.find("Parent window id: ");
-      if (root == std::string::npos || parent == std::string::npos) return window;
-      const unsigned long root_id = std::strtoul(tree.c_str() + root + 16, nullptr, 16);
-      const unsigned long parent_id = std::strtoul(tree.c_str() + parent + 18, nullptr, 16);
-      if (parent_id == root_id || parent_id == 0) return window;
-      window = parent_id;
+      const unsigned long parent = x.Parent(window);
+      if (parent == x.Root() || parent == 0) return window;
+      window = parent;
     }
     return window;
   };
@@ -532,20 +528,45 @@ bool XServer::Above(unsigned long upper, unsigned long lower) const {
   return up != order.end() && low != order.end() && up < low;
 }
 
+// The viewable windows with a WM_NAME, each window's children before their children, the lowest first;
+// each with the name a desktop shows.
 std::vector<XServer::Named> XServer::NamedWindows() const {
+  const XConnection& x = Connection();
   std::vector<Named> named;
-  int code = 0;
-  const std::string ids =
-      Run({"xdotool", "search", "--onlyvisible", "--name", "."}, {"DISPLAY=" + display_}, Patience(20000), &code);
-  std::istringstream lines(ids);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty()) continue;
-    Named window{std::strtoul(line.c_str(), nullptr, 10), ""};
-    window.name = Client({"xdotool", "getwindowname", line});
-    while (!window.name.empty() && window.name.back() == '\n') window.name.pop_back();
-    named.push_back(window);
-  }
+  const std::function<void(unsigned long, int)> look = [&](unsigned long window, int depth) {
+    const std::vector<unsigned long> children = x.Children(window);
+    for (const unsigned long child : children)
+      if (x.Viewable(child) && !x.Read(child, "WM_NAME").bytes.empty()) named.push_back({child, Name(child)});
+    // A window that is not viewable has no viewable one inside it.
+    if (depth < 32)
+      for (const unsigned long child : children)
+        if (x.Viewable(child)) look(child, depth + 1);
+  };
+  look(x.Root(), 0);
   return named;
+}
+
+std::set<unsigned long> XServer::ProgramWindows() const {
+  const XConnection& x = Connection();
+  std::set<unsigned long> found;
+  const std::function<void(unsigned long, int)> look = [&](unsigned long window, int depth) {
+    for (const unsigned long child : x.Children(window)) {
+      if (!x.Viewable(child)) continue;
+      // WM_CLASS holds the instance's name and then the class's, each ended by a zero byte.
+      const std::string names = x.Read(child, "WM_CLASS").bytes;
+      const std::size_t end = names.find('\0');
+      if (end != std::string::npos && end + 1 < names.size() && names[end + 1] != '\0') found.insert(child);
+      if (depth < 32) look(child, depth + 1);
+    }
+  };
+  look(x.Root(), 0);
+  return found;
+}
+
+std::string XServer::Name(unsigned long window) const {
+  std::string name = Connection().Name(window);
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
 }
 
 unsigned long XServer::WaitForNamed(const std::string& name, std::chrono::milliseconds limit) const {
@@ -583,72 +604,89 @@ void XServer::WaitUntil(const std::function<bool()>& condition, const std::strin
 
 long XServer::Mark() const {
   const long mark = ++marks_;
-  const std::string name = "_QUILLAR_MARK_" + std::to_string(mark);
-  Client({"xprop", "-root", "-f", name, "32c", "-set", name, std::to_string(mark)});
+  Connection().SetCardinal(Connection().Root(), "_QUILLAR_MARK_" + std::to_string(mark), mark);
   return mark;
 }
 
-unsigned long XServer::Focus() const {
-  int code = 0;
-  const std::string focus = Run({"xdotool", "getwindowfocus"}, {"DISPLAY=" + display_}, Patience(20000), &code);
-  return code == 0 ? std::strtoul(focus.c_str(), nullptr, 10) : 0;
+unsigned long XServer::Focus() const { return Connection().Focus(); }
+
+unsigned long XServer::ActiveWindow() const {
+  const std::vector<std::uint32_t> active = Connection().Read(Connection().Root(), "_NET_ACTIVE_WINDOW").items;
+  return active.empty() ? 0 : active[0];
 }
 
 Rect XServer::Geometry(unsigned long window) const {
-  Rect rect;
-  if (!window) return rect;  // no window to ask of (0 would make xwininfo wait for a click)
-  std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
-  int width = 0, height = 0;
-  for (std::string line; std::getline(lines, line);) {
-    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &rect.left);
-    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &rect.top);
-    std::sscanf(line.c_str(), " Width: %d", &width);
-    std::sscanf(line.c_str(), " Height: %d", &height);
-  }
-  rect.right = rect.left + width;
-  rect.bottom = rect.top + height;
-  return rect;
+  const std::optional<XConnection::Place> place = Connection().Geometry(window);
+  if (!place) return Rect{};
+  return Rect{place->x, place->y, place->x + place->width, place->y + place->height};
 }
 
-bool XServer::Viewable(unsigned long window) const {
-  return window &&
-         Client({"xwininfo", "-id", std::to_string(window)}).find("Map State: IsViewable") != std::string::npos;
+bool XServer::Viewable(unsigned long window) const { return Connection().Viewable(window); }
+
+namespace {
+
+std::string HexId(std::uint32_t id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%x", id);
+  return text;
 }
 
+}  // namespace
+
+// Written as xprop writes the types the scenarios read: atoms by name, numbers, windows, WM_STATE's
+// fields and texts.
 std::string XServer::Property(unsigned long window, const std::string& name) const {
-  if (!window) return "";
-  const std::string out = Client({"xprop", "-id", std::to_string(window), name});
-  return out.find("not found") != std::string::npos || out.find("no such atom") != std::string::npos ? "" : out;
+  const XConnection& x = Connection();
+  const XConnection::Property property = x.Read(window, name);
+  if (property.type.empty()) return "";
+  std::string text = name + "(" + property.type + ")";
+  if (property.type == "WM_STATE" && property.items.size() >= 2) {
+    static const char* const kStates[] = {"Withdrawn", "Normal", "Zoomed", "Iconic", "Inactive"};
+    const std::uint32_t state = property.items[0];
+    return text + ":\n\t\twindow state: " + (state < 5 ? std::string(kStates[state]) : std::to_string(state)) +
+           "\n\t\ticon window: " + HexId(property.items[1]) + "\n";
+  }
+  if (property.type == "WINDOW" && property.items.size() == 1)
+    return text + ": window id # " + HexId(property.items[0]) + "\n";
+  if (property.format == 8) return text + " = \"" + property.bytes + "\"\n";
+  const auto item_text = [&](std::uint32_t item) {
+    if (property.type == "ATOM") return x.AtomName(item);
+    if (property.type == "WINDOW") return HexId(item);
+    if (property.type == "INTEGER") return std::to_string(static_cast<std::int32_t>(item));
+    return std::to_string(item);
+  };
+  text += " = ";
+  for (std::size_t i = 0; i < property.items.size(); ++i) text += (i ? ", " : "") + item_text(property.items[i]);
+  return text + "\n";
 }
 
 std::vector<unsigned long> XServer::ManagedWindows() const {
-  std::vector<unsigned long> managed;
-  const std::string list = Client({"xprop", "-root", "_NET_CLIENT_LIST"});
-  for (std::size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
-    managed.push_back(std::strtoul(list.c_str() + at, nullptr, 16));
-  return managed;
+  const std::vector<std::uint32_t> list = Connection().Read(Connection().Root(), "_NET_CLIENT_LIST").items;
+  return std::vector<unsigned long>(list.begin(), list.end());
 }
 
 std::vector<unsigned long> XServer::TaskBarEntries() const {
+  const XConnection& x = Connection();
+  const std::uint32_t skip = x.Atom("_NET_WM_STATE_SKIP_TASKBAR");
   std::vector<unsigned long> entries;
-  for (const unsigned long window : ManagedWindows())
-    if (Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos)
-      entries.push_back(window);
+  for (const unsigned long window : ManagedWindows()) {
+    const std::vector<std::uint32_t> states = x.Read(window, "_NET_WM_STATE").items;
+    if (!skip || std::find(states.begin(), states.end(), skip) == states.end()) entries.push_back(window);
+  }
   return entries;
 }
 
 bool XServer::Iconic(unsigned long window) const {
-  return Property(window, "WM_STATE").find("window state: Iconic") != std::string::npos;
+  const XConnection::Property state = Connection().Read(window, "WM_STATE");
+  return state.type == "WM_STATE" && !state.items.empty() && state.items[0] == 3;  // IconicState
 }
 
 Rect XServer::FrameGeometry(unsigned long window) const {
   Rect rect = Geometry(window);
-  const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
-  const size_t equals = extents.find('=');
-  int left = 0, right = 0, top = 0, bottom = 0;
-  if (equals != std::string::npos)
-    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
-  return Rect{rect.left - left, rect.top - top, rect.right + right, rect.bottom + bottom};
+  const std::vector<std::uint32_t> extents = Connection().Read(window, "_NET_FRAME_EXTENTS").items;
+  if (extents.size() < 4) return rect;
+  const auto extent = [&](std::size_t i) { return static_cast<int>(extents[i]); };
+  return Rect{rect.left - extent(0), rect.top - extent(2), rect.right + extent(1), rect.bottom + extent(3)};
 }
 
 namespace {
@@ -656,77 +694,62 @@ namespace {
 // The drawable's picture (0: the root's, the screen) saved as PNG, asked of the X server itself: ImageMagick's
 // import takes a tenth of a second and more to start, some 500 times a run. False where the server's
 // pictures are not the 32-bit pixels Qt reads (the caller falls back to import).
-bool SavePicture(const std::string& display, unsigned long drawable, const fs::path& path) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const auto done = [&](bool saved) {
-    xcb_disconnect(connection);
-    return saved;
-  };
-  if (xcb_connection_has_error(connection)) return done(false);
+bool SavePicture(const XConnection& x, unsigned long drawable, const fs::path& path) {
+  xcb_connection_t* connection = x.Handle();
+  if (!x.Usable()) return false;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const auto window = drawable ? static_cast<xcb_drawable_t>(drawable) : xcb_setup_roots_iterator(setup).data->root;
-  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-  if (!geometry || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return done(false);
+  const auto geometry = Answer(connection, xcb_get_geometry(connection, window), xcb_get_geometry_reply);
+  if (!geometry || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
   int bits = 0;
   for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
     if (formats.data->depth == geometry->depth) bits = formats.data->bits_per_pixel;
-  if (bits != 32 || (geometry->depth != 24 && geometry->depth != 32)) return done(false);
-  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-      xcb_get_image_reply(connection,
-                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
-                                        geometry->height, ~0u),
-                          nullptr),
-      &std::free);
+  if (bits != 32 || (geometry->depth != 24 && geometry->depth != 32)) return false;
+  const auto image =
+      Answer(connection,
+             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+             xcb_get_image_reply);
   const int width = geometry->width, height = geometry->height;
-  if (!image || xcb_get_image_data_length(image.get()) < width * height * 4) return done(false);
+  if (!image || xcb_get_image_data_length(image.get()) < width * height * 4) return false;
   // Blue, green, red and a byte of no meaning, as Qt's RGB32 holds them; the saved copy is Qt's own.
   const QImage picture(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32);
-  return done(picture.save(QString::fromStdString(path.string()), "PNG"));
+  return picture.save(QString::fromStdString(path.string()), "PNG");
 }
 
 }  // namespace
 
 bool XServer::ShowsAt(unsigned long window, int x, int y) const {
-  if (!window) return false;
-  xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
-  const auto done = [&](bool shows) {
-    xcb_disconnect(connection);
-    return shows;
-  };
-  if (xcb_connection_has_error(connection)) return done(false);
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const XConnection& connection = Connection();
+  if (!window || !connection.Usable()) return false;
+  const auto root = static_cast<xcb_window_t>(connection.Root());
   // The root's viewable child at the point, the topmost there.
-  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
-      xcb_translate_coordinates_reply(
-          connection,
-          xcb_translate_coordinates(connection, root, root, static_cast<int16_t>(x), static_cast<int16_t>(y)),
-          nullptr),
-      &std::free);
-  if (!at || at->child == XCB_NONE) return done(false);
+  const auto at = Answer(
+      connection.Handle(),
+      xcb_translate_coordinates(connection.Handle(), root, root, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+      xcb_translate_coordinates_reply);
+  if (!at || at->child == XCB_NONE) return false;
   // The window itself, or a window it lies in (a frame) up to that child.
-  auto inside = static_cast<xcb_window_t>(window);
+  unsigned long inside = window;
   for (int depth = 0; depth < 8; ++depth) {
-    if (inside == at->child) return done(true);
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, inside), nullptr), &std::free);
-    if (!tree || tree->parent == root || tree->parent == XCB_NONE) return done(false);
-    inside = tree->parent;
+    if (inside == at->child) return true;
+    const unsigned long parent = connection.Parent(inside);
+    if (parent == root || parent == XCB_NONE) return false;
+    inside = parent;
   }
-  return done(false);
+  return false;
 }
 
 fs::path XServer::Screenshot(const std::string& name) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
-  if (!SavePicture(display_, 0, path)) Client({"import", "-window", "root", path.string()});
+  if (!SavePicture(Connection(), 0, path)) Client({"import", "-window", "root", path.string()});
   return path;
 }
 
 fs::path XServer::Screenshot(const std::string& name, unsigned long window) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
-  if (!SavePicture(display_, window, path)) Client({"import", "-window", std::to_string(window), path.string()});
+  if (!SavePicture(Connection(), window, path)) Client({"import", "-window", std::to_string(window), path.string()});
   return path;
 }
 
@@ -735,7 +758,7 @@ fs::path XServer::StillScreenshot(const std::string& name, std::chrono::millisec
   const fs::path path = Artifacts() / (name + ".png");
   // A PNG holds no time stamp here (import's without them), so the same screen gives the same bytes.
   const auto shoot = [&] {
-    if (!SavePicture(display_, 0, path)) Client({"import", "-window", "root", "-strip", path.string()});
+    if (!SavePicture(Connection(), 0, path)) Client({"import", "-window", "root", "-strip", path.string()});
     return Read(path);
   };
   std::string last = shoot();
@@ -781,10 +804,7 @@ void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "
 // xdotool's --sync waits until the pointer has moved, so a move to where it already is would wait out
 // xdotool's own 15 s: a second click at the same point (the same menu twice) skips the move.
 void XServer::MovePointer(int x, int y) const {
-  int at_x = -1, at_y = -1;
-  if (std::sscanf(Client({"xdotool", "getmouselocation"}).c_str(), "x:%d y:%d", &at_x, &at_y) == 2 && at_x == x &&
-      at_y == y)
-    return;
+  if (Connection().Pointer() == std::pair<int, int>(x, y)) return;
   Client({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
@@ -992,10 +1012,7 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
   while (std::chrono::steady_clock::now() < deadline) {
     x.Client({"xdotool", "windowactivate", id});
     for (int look = 0; look < 20; ++look) {
-      int code = 0;
-      const std::string active =
-          Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
-      if (code == 0 && std::strtoul(active.c_str(), nullptr, 10) == window) return true;
+      if (x.ActiveWindow() == window) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,8 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+class XConnection;
 
 struct Timeout : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -157,6 +160,10 @@ class XServer {
     std::string name;
   };
   std::vector<Named> NamedWindows() const;
+  // The viewable X windows of a program (their WM_CLASS names a class), at every depth.
+  std::set<unsigned long> ProgramWindows() const;
+  // The name a desktop shows for the window (_NET_WM_NAME, else WM_NAME).
+  std::string Name(unsigned long window) const;
   // Waits for a viewable X window with the name; answers it, throws Timeout.
   unsigned long WaitForNamed(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
   // Waits until no viewable X window has the name.
@@ -170,6 +177,8 @@ class XServer {
   long Mark() const;
   // The X window with the keyboard's focus (0 for none).
   unsigned long Focus() const;
+  // The window the window manager has made the active one (_NET_ACTIVE_WINDOW; 0 for none).
+  unsigned long ActiveWindow() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
   // The window is mapped and so are the windows it lies in (a window manager's frame): it is on the screen
@@ -222,6 +231,8 @@ class XServer {
   void StartWeston();
   void MapGermanLetters() const;
   void MovePointer(int x, int y) const;
+  // The driver's own connection, made at the first question (under weston its X server starts with it).
+  const XConnection& Connection() const;
 
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
@@ -229,6 +240,7 @@ class XServer {
   std::string display_;
   std::string wayland_, runtime_;
   int width_ = 1920, height_ = 1080;
+  mutable std::unique_ptr<XConnection> connection_;
 };
 
 // The shell on a data root of its own under an X server, with its window listing.

@@ -67,19 +67,9 @@ void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long windo
     }
 }
 
-std::set<unsigned long> ViewableWindows(const XServer& x) {
-  std::set<unsigned long> ids;
-  std::istringstream lines(x.Client({"xdotool", "search", "--onlyvisible", "--class", "."}));
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
-  return ids;
-}
+std::set<unsigned long> ViewableWindows(const XServer& x) { return x.ProgramWindows(); }
 
-std::string NameOf(const XServer& x, unsigned long window) {
-  std::string name = x.Client({"xdotool", "getwindowname", std::to_string(window)});
-  while (!name.empty() && name.back() == '\n') name.pop_back();
-  return name;
-}
+std::string NameOf(const XServer& x, unsigned long window) { return x.Name(window); }
 
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what) {
   unsigned long found = 0;

@@ -69,6 +69,11 @@ void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
   ASSERT_NE(nullptr, bar);
+  // A click where the one that opened the menu before was, within a double click's time, is taken as its
+  // second half and closes the menu it opens: the pointer comes from elsewhere, and the program has seen
+  // it go.
+  x.MoveTo(frame->rect.CenterX(), frame->rect.CenterY());
+  velmo.Settled();
   velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset, bar->rect.CenterY()); }, "the menu");
 }
 
