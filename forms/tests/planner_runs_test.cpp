@@ -339,6 +339,14 @@ class PlannerRunsTest : public ShellFormsTest {
       Pump();
     }
   }
+  static bool Ended(long child) {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] == 'Z' ||
+           line[name_end + 2] == 'X';
+  }
   static bool WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return done();
@@ -553,7 +561,9 @@ TEST_F(PlannerRunsTest, AKilledPlannerOrTheTimeLimitEndsTheRunWithItsMessage) {
     ASSERT_NO_FATAL_FAILURE(PressHeldAnalysis(child));
     if (c.kill) {
       ::kill(static_cast<pid_t>(child), SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // The kill takes effect once the kernel gets to the child, which under load can take longer than any
+      // pause: the tick comes when the child is a zombie or gone.
+      ASSERT_TRUE(WaitUntil([child] { return Ended(child); })) << "the killed planner did not end";
       Tick();
     } else {
       Tick(kPlannerTimeLimit / 5);
