@@ -984,11 +984,12 @@ void Quillar::ClickControl(std::string_view caption, int id, std::string_view te
       [&](const Listing& l) {
         const Window* control = l.Control(caption, id, text);
         if (!control || !l.Shown(*control) || !control->enabled) return false;
-        // The program lists a window as shown when it maps it; under load the window manager maps it
-        // later, and a click before that reaches the window beneath. A window the program has just
-        // closed over it may still stand there in the frame the window manager takes away later.
+        // The program lists a window as shown as soon as it shows it, and its X window once the host has
+        // put it on the X server; the window manager maps it later still, and a click before that reaches
+        // the window beneath. A window the program has just closed over it may still stand there too, in
+        // the frame the window manager takes away later.
         const unsigned long top = l.TopOf(*control).x_window;
-        return !top || x_.ShowsAt(top, control->rect.CenterX(), control->rect.CenterY());
+        return top && x_.ShowsAt(top, control->rect.CenterX(), control->rect.CenterY());
       },
       "control " + std::to_string(id) + " of \"" + std::string(caption) + "\"");
   x_.Click(listing.Control(caption, id, text)->rect);

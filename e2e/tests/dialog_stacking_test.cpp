@@ -124,22 +124,16 @@ TEST_P(DialogStacking, TheFiltersTheRestoreDialogAndABoxStandAboveTheMenu) {
   x.Key("ctrl+Insert");
   for (const char* question :
        {"Soll eine Kopie eines bestehenden Lebensmittels erstellt werden?", "Lebensmittelfilter benutzen?"}) {
+    // The box is one of Qt's, listed at the place Qt knows for it: under load that is still Qt's own
+    // until the window manager's placing comes in, and a button read from it then is not where the box
+    // ends up. The click waits until the X server shows the box where the listing has its button.
     quillar.WaitFor(
         [&](const Listing& l) {
           const Window* box = l.TopLevel("Frage");
-          return box && l.Control(*box, 0, question);
+          const Window* yes = box && l.Control(*box, 0, question) ? l.Control(*box, IDYES) : nullptr;
+          return yes && x.Geometry(box->x_window).Contains(yes->rect);
         },
-        std::string("the question \"") + question + "\"");
-    // Under load the window manager may still be placing the box when it is mapped: the click waits
-    // until the box stands on the screen where its button is listed.
-    const Listing asked = quillar.Current();
-    const Window* box = asked.TopLevel("Frage");
-    ASSERT_NE(box, nullptr);
-    const Window* yes = asked.Control(*box, IDYES);
-    ASSERT_NE(yes, nullptr);
-    const unsigned long box_window = box->x_window;
-    const Rect button = yes->rect;
-    x.WaitUntil([&] { return x.Geometry(box_window).Contains(button); }, "the box on the screen where it is listed");
+        std::string("the question \"") + question + "\" on the screen where it is listed");
     quillar.ClickControl("Frage", IDYES);
     quillar.WaitFor(
         [&](const Listing& l) {
