@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
 
 #include "control_names.h"
 #include "driver.h"
@@ -64,12 +65,28 @@ TEST_F(Start, TheFrameFillsTheScreenAndTheMenuStaysInsideItWhenRestoredAndMaximi
   for (const bool maximised : {false, true}) {
     SCOPED_TRACE(maximised);
     quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
-    const Listing after = quillar.WaitFor(
+    quillar.WaitFor(
         [&](const Listing& l) {
           const Window* frame = l.TopLevel("Quillar");
           return frame && frame->rect.Contains(screen) == maximised;
         },
         maximised ? "the frame maximised" : "the frame restored");
+    // The menu follows the frame in steps, as the window manager's moves of the frame come in: its place
+    // is looked at once the places stand still.
+    quillar.Steady(
+        [&] {
+          const Listing l = quillar.Current();
+          const Window* frame = l.TopLevel("Quillar");
+          const Window* menu = l.TopLevel("Menü");
+          if (!frame || !menu) return std::string();
+          const auto text = [](const Rect& r) {
+            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom);
+          };
+          return text(frame->rect) + " " + text(menu->rect);
+        },
+        "the frame's and the menu's places");
+    const Listing after = quillar.Current();
     x.Screenshot(ShotName(maximised ? "maximised" : "restored"));
     const Rect frame = after.TopLevel("Quillar")->rect;
     const Rect menu = after.TopLevel("Menü")->rect;
