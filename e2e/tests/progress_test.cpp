@@ -72,10 +72,13 @@ TEST_F(Progress, TheButtonShowsTheSessionsAChosenValueAddsItsColumnAndTheTableIs
   x.Screenshot(ShotName("with_weight"));
 
   quillar.ClickControl(progress->text, 4428);  // Speichern unter...
-  x.WaitForNamed("Speichern unter");
+  // Return is the file dialog's once it has the keyboard.
+  quillar.WaitForBox("Speichern unter");
   x.Screenshot(ShotName("save-dialog"));
   x.Key("Return");
   x.WaitUntilGone("Speichern unter");
+  // The program writes the table once the dialog has gone: it has when it takes the input mark.
+  quillar.Settled();
   const fs::path saved = SavedTable(root);
   ASSERT_FALSE(saved.empty()) << "no saved table under " << root;
   std::ifstream in(saved, std::ios::binary);
