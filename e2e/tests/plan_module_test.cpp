@@ -154,7 +154,17 @@ std::optional<StoredFoods> StoredFoodsWith150g(const fs::path& root, const std::
 // double-click time are a double click, which opens no menu: each click lands beside the one before.
 void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
   static int clicks = 0;
-  const Listing l = velmo.Current();
+  // The click lands where the listing has the bar once the X server shows the frame at its listed place:
+  // the window manager may still be placing it.
+  const Listing l = velmo.WaitFor(
+      [&](const Listing& now) {
+        const Window* frame = FrameWithClient(now);
+        if (!frame || !frame->x_window) return false;
+        const Rect placed = x.FrameGeometry(frame->x_window);
+        return placed.left == frame->rect.left && placed.top == frame->rect.top && placed.right == frame->rect.right &&
+               placed.bottom == frame->rect.bottom;
+      },
+      "the plan's frame on the X server where it is listed");
   const Window* frame = FrameWithClient(l);
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
