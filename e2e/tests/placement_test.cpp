@@ -61,11 +61,6 @@ Rect Framed(const XServer& x, unsigned long window) {
   return Rect{own.left - left, own.top - top, own.right + right, own.bottom + bottom};
 }
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 const Window* TopStarting(const Listing& listing, const std::string& start) {
   for (const Window& w : listing.Windows())
     if (w.depth == 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;

@@ -29,11 +29,6 @@ std::string Hex(unsigned long window) {
   return text;
 }
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 class WindowManager : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
