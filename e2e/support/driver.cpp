@@ -330,6 +330,11 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
   return out;
 }
 
+std::string Text(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
 // ---- XServer ----
 
 XServer::XServer(Manager manager, const std::string& screen) {

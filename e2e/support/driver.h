@@ -46,7 +46,11 @@ struct Rect {
   bool Contains(const Rect& inner) const {
     return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
   }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// "left,top,right,bottom", as a failure shows a place.
+std::string Text(const Rect& r);
 
 // One line of the listing: a window with its place on screen.
 struct Window {

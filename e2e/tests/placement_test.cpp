@@ -61,11 +61,6 @@ Rect Framed(const XServer& x, unsigned long window) {
   return Rect{own.left - left, own.top - top, own.right + right, own.bottom + bottom};
 }
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 const Window* TopStarting(const Listing& listing, const std::string& start) {
   for (const Window& w : listing.Windows())
     if (w.depth == 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
@@ -76,9 +71,15 @@ const Window* TopStarting(const Listing& listing, const std::string& start) {
 void NewClientByKey(const XServer& x, Quillar& quillar) {
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
-  const Listing open =
-      quillar.WaitFor([](const Listing& l) { return l.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST) != nullptr; },
-                      "the client management form");
+  // The click lands where the listing has the list once the window manager has put the form at its listed
+  // place: before that, it reached another window, and the key after it went elsewhere.
+  const Listing open = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* form = l.TopLevel("Klientenverwaltung");
+        return form && form->x_window && l.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST) &&
+               x.FrameGeometry(form->x_window) == form->rect;
+      },
+      "the client management form where it is listed");
   const Rect list = open.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST)->rect;
   x.Click(list.left + 40, list.bottom - 20);  // the category list takes the keyboard
   x.Key("F4");

@@ -160,9 +160,7 @@ void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
       [&](const Listing& now) {
         const Window* frame = FrameWithClient(now);
         if (!frame || !frame->x_window) return false;
-        const Rect placed = x.FrameGeometry(frame->x_window);
-        return placed.left == frame->rect.left && placed.top == frame->rect.top && placed.right == frame->rect.right &&
-               placed.bottom == frame->rect.bottom;
+        return x.FrameGeometry(frame->x_window) == frame->rect;
       },
       "the plan's frame on the X server where it is listed");
   const Window* frame = FrameWithClient(l);

@@ -79,11 +79,7 @@ TEST_F(Start, TheFrameFillsTheScreenAndTheMenuStaysInsideItWhenRestoredAndMaximi
           const Window* frame = l.TopLevel("Quillar");
           const Window* menu = l.TopLevel("Menü");
           if (!frame || !menu) return std::string();
-          const auto text = [](const Rect& r) {
-            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                   std::to_string(r.bottom);
-          };
-          return text(frame->rect) + " " + text(menu->rect);
+          return Text(frame->rect) + " " + Text(menu->rect);
         },
         "the frame's and the menu's places");
     const Listing after = quillar.Current();

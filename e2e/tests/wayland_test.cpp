@@ -32,13 +32,14 @@ TEST(Wayland, TheShellRunsThroughXAndAKeyOpensItsMenu) {
   x.Screenshot(ShotName("frame"), started.TopLevel("Quillar")->x_window);
   x.Screenshot(ShotName("menu"), menu.TopLevel("Menü")->x_window);
   EXPECT_NE(0u, menu.TopLevel("Menü")->x_window);
-  // The frame is maximised once. Weston's window manager frames it but announces no frame extents: taken
-  // for no window manager, it got the program's own rectangle, which ends a maximise, and was maximised
-  // again, over and over, each time with the frame drawn anew (under load that many buffers' descriptors
-  // ended the X server).
+  // The frame is maximised by the window manager alone. Weston's window manager frames it but announces no
+  // frame extents: taken for no window manager, it got the program's own rectangle, which ends a maximise,
+  // and was maximised again, over and over, each time with the frame drawn anew (under load that many
+  // buffers' descriptors ended the X server). The manager may still report the state before the maximise
+  // once it has framed the window, and the host then asks for the maximise once more.
   char frame[64];
-  std::snprintf(frame, sizeof frame, "maximise asked: x=0x%lx", started.TopLevel("Quillar")->x_window);
-  EXPECT_EQ(1, quillar.TraceCount(frame)) << quillar.Trace();
+  std::snprintf(frame, sizeof frame, "maximised by the host: x=0x%lx", started.TopLevel("Quillar")->x_window);
+  EXPECT_EQ(0, quillar.TraceCount(frame)) << quillar.Trace();
   // Beenden ends it. Weston 10's X server exits as the program ends (code 6 in weston's log), which the
   // program hears as a broken connection: its exit code tells nothing here.
   quillar.ClickControl("Menü", IDC_MENU_EXIT);

@@ -29,11 +29,6 @@ std::string Hex(unsigned long window) {
   return text;
 }
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 class WindowManager : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
@@ -296,6 +291,10 @@ TEST_P(WindowManager, TheAnalysisAndItsResultPageMaximisedAndClosedLeaveFrameAnd
   const unsigned long frame = quillar.Current().TopLevel("Quillar")->x_window;
   const unsigned long menu = quillar.Current().TopLevel("Menü")->x_window;
   ASSERT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true));
+  // The window manager's maximise, never the host's. The manager frames a window before it maps it; until
+  // the host had heard of that, it took the desktop for one without a manager and gave the frame the
+  // program's own rectangle, which ended the maximise, and then asked for it again.
+  EXPECT_EQ(0, quillar.TraceCount("maximised by the host: x=" + Hex(frame))) << quillar.Trace();
 
   quillar.ClickControl("Menü", IDC_MENU_ANALYSIS);
   const Listing analysed = quillar.WaitFor(

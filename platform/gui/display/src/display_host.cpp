@@ -27,6 +27,7 @@
 #include "gui_display/application.h"
 #include "host_widget.h"
 #include "win/codepage.h"
+#include "win/trace.h"
 #include "window/message_loop.h"
 #include "window/messages.h"
 #include "window/window_model.h"
@@ -284,7 +285,13 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   } else {
     widget.SetLastRequest(QRect());
   }
-  if (wanted == Qt::WindowMaximized && !ManagedByWindowManager()) {
+  // Between the map request and the map, a window manager's framing may still be on its way: the host's
+  // rectangle would end the maximise it is about to carry out.
+  if (wanted == Qt::WindowMaximized && !ManagedByWindowManager() &&
+      (!shown || gui::detail::MappedOnScreen(widget))) {
+    // Traced for a driver of the program: under a window manager this would end its maximise.
+    if (shown && widget.geometry() != rect && win::TraceEnabled())
+      win::Trace("display", ("maximised by the host: x=0x" + QByteArray::number(widget.winId(), 16)).toStdString().c_str());
     widget.ApplyGeometry(rect);
   } else if (wanted == Qt::WindowMaximized && shown && (widget.windowState() & Qt::WindowMaximized) &&
              widget.PlacedSinceMapped() && gui::detail::AtTheMaximisedPlace(widget, widget.geometry())) {

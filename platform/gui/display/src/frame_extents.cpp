@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "x_event_filter.h"
@@ -49,10 +50,17 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
       case XCB_REPARENT_NOTIFY:
         if (gui::detail::IsFraming(*event, roots_)) framed_ = true;
         break;
+      case XCB_MAP_NOTIFY:
+        mapped_.insert(static_cast<const xcb_map_notify_event_t*>(message)->window);
+        break;
+      case XCB_UNMAP_NOTIFY:
+        mapped_.erase(static_cast<const xcb_unmap_notify_event_t*>(message)->window);
+        break;
       case XCB_DESTROY_NOTIFY: {
         const xcb_window_t gone = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
         known_.erase(gone);
         announced_.erase(gone);
+        mapped_.erase(gone);
         break;
       }
       default:
@@ -75,6 +83,8 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   bool Usable() const { return atom_ != XCB_ATOM_NONE; }
 
   bool Framed() const { return framed_; }
+
+  bool Mapped(xcb_window_t window) const { return mapped_.count(window) != 0; }
 
   void Flush() const { xcb_flush(connection_); }
 
@@ -146,6 +156,7 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   std::vector<xcb_atom_t> large_;
   std::map<xcb_window_t, QMargins> known_;
   std::map<xcb_window_t, unsigned> announced_;
+  std::set<xcb_window_t> mapped_;
   std::vector<std::uint32_t> roots_;
   bool framed_ = false;
 };
@@ -208,6 +219,13 @@ bool IsFraming(const xcb_generic_event_t& event, const std::vector<std::uint32_t
 bool FramedByWindowManager() {
   const ExtentsWatch* watch = Watch();
   return watch && watch->Framed();
+}
+
+bool MappedOnScreen(const QWidget& widget) {
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (!watch || !handle) return widget.isVisible();
+  return widget.isVisible() && watch->Mapped(static_cast<xcb_window_t>(handle->winId()));
 }
 
 unsigned FrameAnnouncementsOf(const QWidget& widget) {

@@ -42,6 +42,10 @@ bool FramedByWindowManager();
 // screens' roots.
 GUI_DISPLAY_API bool IsFraming(const xcb_generic_event_t& event, const std::vector<std::uint32_t>& roots);
 
+// The X server mapped the shown widget. A window manager frames a window before it maps it, so once the
+// server has it mapped, a framing has been heard of. Off X: shown.
+bool MappedOnScreen(const QWidget& widget);
+
 // How often the manager announced the shown widget's frame anew (0 where nothing is announced).
 unsigned FrameAnnouncementsOf(const QWidget& widget);
 
