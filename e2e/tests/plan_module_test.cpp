@@ -924,13 +924,14 @@ TEST_F(PlanModule, APasteTheHeightCannotTakeIsRefusedAndTheHeightStays) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  // The keys go to the dialog once it has the keyboard: listed, it may not be on the screen yet.
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   x.Type("1,82");  // the height's text is selected when the dialog opens
   x.Key("Return");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   x.PutOnClipboard(std::string(5000, 'x'));
   x.Key("ctrl+v");
   x.WaitForNamed("Hinweis");  // the box about the paste
