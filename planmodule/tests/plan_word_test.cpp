@@ -291,6 +291,10 @@ TEST_F(PlanWordTest, TwentyNutrientColumnsExportAndTwentyOneRefuse) {
     ASSERT_EQ(c.exported ? boxes : boxes + 1, driver_.boxes().size()) << c.columns;
     if (!c.exported) {
       EXPECT_EQ(0u, driver_.boxes().back().text.str().rfind("Mehr als 20 Inhaltsstoffe k\xF6nnen", 0));
+    } else {
+      // Word starts detached: unwaited for, it may run once this test's root is gone, fail, and bring up
+      // its box in a later test.
+      EXPECT_EQ("K1PLAN", LetterOf(recorder_->Starts())) << c.columns;
     }
   }
 }
