@@ -47,6 +47,9 @@ void HostWidget::ApplyGeometry(const QRect& rect) {
   applying_ = true;
   setGeometry(rect);
   applying_ = false;
+  // A request to the window manager may be lost under load with no configure to tell of it: the place the
+  // X server has is looked at too.
+  if (LocalOwner(window_) && IsBarePopup(window_)) AskPopupPlaceAgainSoon();
 }
 
 namespace {
@@ -178,6 +181,20 @@ void HostWidget::LookAtTakeBack() {
   take_back_look_.start(kTakeBackLookMs);
 }
 
+// Once the window manager's configures of a pop-up have come, the place the X server has is looked at, and
+// the host's place is asked again while it differs, a few times at most.
+void HostWidget::AskPopupPlaceAgainSoon() {
+  if (reassert_pending_) return;
+  reassert_pending_ = true;
+  QTimer::singleShot(kReassertMs, this, [this] {
+    reassert_pending_ = false;
+    if (!isVisible() || IsIconic(window_) || reasserted_ >= kMostReasserts || PlaceShown(*this) == applied_) return;
+    ++reasserted_;
+    PlaceOnScreen(*this, applied_);
+    AskPopupPlaceAgainSoon();
+  });
+}
+
 bool HostWidget::StateChangeOnItsWay() const {
   // A window manager that gives both states one frame announces none: the wait ends after a while.
   constexpr qint64 kFrameAnnouncedMs = 1000;
@@ -293,16 +310,7 @@ void HostWidget::ReportGeometry() {
   // would put the window back at one of them after its layout for the last: the window hears of none, and
   // once they have come the host's place is asked again where the window stands elsewhere.
   if (owned && IsBarePopup(window_)) {
-    if (!reassert_pending_) {
-      reassert_pending_ = true;
-      QTimer::singleShot(kReassertMs, this, [this] {
-        reassert_pending_ = false;
-        if (isVisible() && !IsIconic(window_) && reasserted_ < kMostReasserts) {
-          ++reasserted_;
-          PlaceOnScreen(*this, applied_);
-        }
-      });
-    }
+    AskPopupPlaceAgainSoon();
     return;
   }
   if (owned && !maximised && TakingBack()) {

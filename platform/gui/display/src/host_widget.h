@@ -75,6 +75,7 @@ class HostWidget : public QWidget {
   // Asks the window system for the host's place again.
   void AskForPlace();
   void LookAtTakeBack();
+  void AskPopupPlaceAgainSoon();
 
   HWND window_;
   WindowPicture picture_;
