@@ -81,10 +81,8 @@ void AddModifierAt(const XServer& x, Quillar& quillar, int place) {
   quillar.ClickControl("Kostform zusammenstellen", 1087);
 }
 
-void OpenMenuTab(const XServer& x, Quillar& quillar, int tab, int first_button) {
-  const Window* caption = quillar.Current().Control("Menü", tab);
-  ASSERT_NE(nullptr, caption);
-  x.Click(caption->rect.left + 3, caption->rect.top + 3);
+void OpenMenuTab(const XServer&, Quillar& quillar, int tab, int first_button) {
+  quillar.ClickMenuTab(tab);
   quillar.WaitFor(
       [&](const Listing& l) {
         const Window* button = l.Control("Menü", first_button);

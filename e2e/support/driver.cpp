@@ -1000,6 +1000,18 @@ void Quillar::ClickControl(std::string_view caption, int id, std::string_view te
   x_.Click(listing.Control(caption, id, text)->rect);
 }
 
+void Quillar::ClickMenuTab(int tab) {
+  const Listing listing = WaitFor(
+      [&](const Listing& l) {
+        const Window* menu = l.TopLevel("Men\xC3\xBC");
+        return menu && menu->x_window && menu->enabled && l.Control("Men\xC3\xBC", tab) &&
+               x_.Geometry(menu->x_window) == menu->rect;
+      },
+      "the menu on the X server where it is listed, for tab " + std::to_string(tab));
+  const Rect rect = listing.Control("Men\xC3\xBC", tab)->rect;
+  x_.Click(rect.left + 3, rect.top + 3);
+}
+
 int Quillar::WaitForExit(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   while (Running()) {

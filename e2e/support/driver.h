@@ -299,6 +299,10 @@ class Quillar {
   void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4);
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
+  // A tab of the menu (its caption's control id), clicked near its corner once the X server has the menu,
+  // enabled, where the listing has it: the menu follows the frame in steps, and a click at the listed
+  // place before it stands there lands elsewhere in the menu.
+  void ClickMenuTab(int tab);
   // The exit code once the program has ended; throws Timeout.
   int WaitForExit(std::chrono::milliseconds limit = Patience(20000));
   bool Running();

@@ -24,11 +24,8 @@ class ClientFormsAudit : public ::testing::Test {
 
 // A button of the menu once the menu takes clicks again: after a dialog the form gives the windows back a
 // moment later (its focus timer).
-void ClickInTheMenu(const XServer& x, Quillar& quillar, int tab, int button) {
-  const Listing ready = quillar.WaitFor(
-      [](const Listing& l) { return l.TopLevel("Menü") && l.TopLevel("Menü")->enabled; }, "the menu enabled");
-  const Rect place = ready.Control("Menü", tab)->rect;
-  x.Click(place.left + 3, place.top + 3);
+void ClickInTheMenu(const XServer&, Quillar& quillar, int tab, int button) {
+  quillar.ClickMenuTab(tab);
   quillar.ClickControl("Menü", button);
 }
 

@@ -167,10 +167,7 @@ std::string StatusText(const Listing& listing) {
   return "";
 }
 
-void ChooseSection(const XServer& x, Quillar& quillar, int tab) {
-  const Rect rect = quillar.Current().Control("Menü", tab)->rect;
-  x.Click(rect.left + 3, rect.top + 3);
-}
+void ChooseSection(const XServer&, Quillar& quillar, int tab) { quillar.ClickMenuTab(tab); }
 
 // A full backup of one data root, through the save dialog and its questions, restored into another root
 // through the restore dialog and its folder dialog: the client is there again.

@@ -98,9 +98,8 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  const Listing menu = quillar.OpenMenu();
-  const Rect tab = menu.Control("Men\xC3\xBC", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.OpenMenu();
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_BLS_EXTENSION);
   const Listing open = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "BLS Erweiterung");
   x.Screenshot(ShotName("empty"));
@@ -208,10 +207,7 @@ constexpr const char kRestoreDialogCaption[] =
     "Datenimport, R\xC3\xBC"
     "cksicherung";
 
-void ChooseTabOfTheMenu(const XServer& x, Quillar& quillar, int tab) {
-  const Rect rect = quillar.Current().Control("Men\xC3\xBC", tab)->rect;
-  x.Click(rect.left + 3, rect.top + 3);
-}
+void ChooseTabOfTheMenu(const XServer&, Quillar& quillar, int tab) { quillar.ClickMenuTab(tab); }
 
 std::string StatusLineText(const Listing& listing) {
   for (const Window& w : listing.Windows())

@@ -25,13 +25,10 @@ class FoodFormsAudit : public ::testing::Test {
   }
 };
 
-void OpenFromTheMenu(const XServer& x, Quillar& quillar, int button) {
+void OpenFromTheMenu(const XServer&, Quillar& quillar, int button) {
   // After a dialog the form gives the windows back a moment later: a click before that goes to a disabled
   // menu.
-  const Listing ready = quillar.WaitFor(
-      [](const Listing& l) { return l.TopLevel("Menü") && l.TopLevel("Menü")->enabled; }, "the menu enabled");
-  const Rect tab = ready.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Menü", button);
 }
 

@@ -94,11 +94,10 @@ double WaitForStoredAmount(const fs::path& root, const std::string& code, int po
   return stored;
 }
 
-Listing OpenIngredientForm(const XServer& x, Quillar& quillar) {
-  const Listing menu = quillar.OpenMenu();
+Listing OpenIngredientForm(const XServer&, Quillar& quillar) {
+  quillar.OpenMenu();
   // The recipes' section of the menu.
-  const Rect tab = menu.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Menü", kIngredientsButton);
   return quillar.WaitFor([](const Listing& l) { return IngredientForm(l, "Gemüsesuppe") != nullptr; },
                          "the ingredient form");
@@ -213,9 +212,8 @@ TEST_F(Ingredients, WithTheNewFeaturesTheListShowsItsSixColumnsAndTheUndoButtons
 TEST_F(Ingredients, OnAFreshRootTheButtonAsksForARecipeFirst) {
   XServer x(Manager::kOpenbox, "1366x768");
   Quillar quillar(x, TestRoot("data"));
-  const Listing menu = quillar.OpenMenu();
-  const Rect tab = menu.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.OpenMenu();
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Menü", kIngredientsButton);
   const unsigned long box = x.WaitForNamed("Hinweis");
   x.Screenshot(ShotName("fresh"));

@@ -56,8 +56,7 @@ void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   x.Type("bLsC100300");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr; },
                   "the food in the standard protocol");
-  const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_0_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.ClickMenuTab(IDC_MENU_TAB_0_CAPTION);
   const std::string data = DataForm(OpenDataForm(quillar))->text;
   quillar.ClickControl(data, IDC_CD_PROTOCOL_CHOICE);
   quillar.WaitForKeyboard("Standardprotokolle");

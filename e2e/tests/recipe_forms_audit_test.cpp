@@ -69,10 +69,9 @@ void OpenEachDialogOfTheRecipeForm(const XServer& x, Quillar& quillar, const std
 // The recipe management from the menu, with a category, a group and a recipe as a counsellor makes them,
 // by the form's keys; answers the menu's window.
 unsigned long MakeACategoryGroupAndRecipe(const XServer& x, Quillar& quillar) {
-  const Listing start = quillar.OpenMenu();
+  quillar.OpenMenu();
   const unsigned long menu = x.WaitForNamed("Menü");
-  const Rect tab = start.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Menü", IDC_MENU_RECIPES);
   const Listing open =
       quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, kRecipeForm) != nullptr; }, kRecipeForm);

@@ -56,9 +56,8 @@ TEST_F(Recipes, ARecipeMadeByKeysIsNamedInPlaceAndCopiedIntoASecondGroup) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  const Listing menu = quillar.OpenMenu();
-  const Rect tab = menu.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  quillar.OpenMenu();
+  quillar.ClickMenuTab(IDC_MENU_TAB_2_CAPTION);
   quillar.ClickControl("Menü", IDC_MENU_RECIPES);
   const Listing open = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "Rezepte verwalten");
   x.Screenshot(ShotName("empty"));

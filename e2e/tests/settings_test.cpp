@@ -36,9 +36,8 @@ std::string SettingsFile() {
   return text.str();
 }
 
-void OpenForm(XServer& x, Quillar& quillar) {
-  const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_3_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+void OpenForm(XServer&, Quillar& quillar) {
+  quillar.ClickMenuTab(IDC_MENU_TAB_3_CAPTION);
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* button = l.Control("Men\xC3\xBC", IDC_MENU_SETTINGS);
