@@ -412,16 +412,7 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
     for (const int tab :
          {IDC_MENU_TAB_1_CAPTION, IDC_MENU_TAB_2_CAPTION, IDC_MENU_TAB_3_CAPTION, IDC_MENU_TAB_0_CAPTION}) {
       SCOPED_TRACE(tab);
-      // The menu follows the frame in steps, on the X server later than in the listing: a click at the
-      // listed caption before the X server has the menu there lands elsewhere in the menu.
-      const Listing placed = quillar.WaitFor(
-          [&](const Listing& l) {
-            const Window* m = l.TopLevel("Menü");
-            return m && l.Control("Menü", tab) && Text(x.Geometry(m->x_window)) == Text(m->rect);
-          },
-          "the menu on the X server where it is listed");
-      const Rect caption = placed.Control("Menü", tab)->rect;
-      x.Click(caption.left + 3, caption.top + 3);
+      quillar.ClickMenuTab(tab);
       const Listing shown = quillar.WaitFor(
           [&](const Listing& l) {
             const Window* first = l.Control("Menü", tab == IDC_MENU_TAB_0_CAPTION   ? IDC_MENU_CLIENTS
